@@ -1,0 +1,133 @@
+// The host: the small interface between the layer and the machine's windowing system.
+//
+// Every top-level window of the layer (main window, dialog, message box, splash, pop-up
+// menu) is one host window. The layer owns the pixels: each top-level window has one
+// ARGB32 image (cairo's CAIRO_FORMAT_ARGB32 layout, premultiplied, native endian) that
+// holds the part the layer draws (menu bar and client area). The host shows that image
+// and reports input. Captions and borders belong to the desktop's window manager on the
+// SDL host; the headless host draws simple ones on its virtual screen.
+//
+// Only files under host/ include SDL. host_select.cpp picks the host at start-up.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace win16::host {
+
+using HostWindowId = uint32_t;  // 0 is never a window
+
+enum class Frame : uint8_t {
+  Caption,  // overlapped window or dialog: the window manager adds caption and border
+  Popup,    // no caption, no border (splash, pop-up menus, tooltips)
+};
+
+struct WindowDesc {
+  // Outer rectangle in screen pixels, as Windows counts it (caption and border included).
+  int x = 0, y = 0, width = 0, height = 0;
+  // Offset and size of the layer-drawn area (menu bar + client) inside the outer rectangle.
+  int inner_x = 0, inner_y = 0, inner_width = 0, inner_height = 0;
+  Frame frame = Frame::Caption;
+  bool topmost = false;
+  bool minimize_box = false;
+  bool resizable = false;
+  std::string title;  // UTF-8
+  // A transient owner (dialog, message box, menu pop-up); 0 for none.
+  HostWindowId owner = 0;
+};
+
+enum class ShowState : uint8_t { Hidden, Normal, Minimized };
+
+enum class Cursor : uint8_t { Arrow, Wait, IBeam, Cross, SizeAll };
+
+enum class EventType : uint8_t {
+  None,
+  KeyDown,       // vk, scan, repeat, ch
+  KeyUp,         // vk, scan
+  MouseMove,     // x, y (inner coordinates of `window`), buttons
+  MouseDown,     // x, y, button (1 left, 2 right, 3 middle), double_click
+  MouseUp,       // x, y, button
+  MouseWheel,    // x, y, wheel (positive: away from the user)
+  CloseRequest,  // the user closed the window with the window manager
+  FocusIn,
+  FocusOut,
+  Minimized,
+  Restored,
+  Moved,         // x, y: new outer position
+  Expose,        // the host lost the window's pixels: present again
+  SessionEnd,    // the desktop session ends or the process got SIGTERM
+  Wake,          // posted by wake() from any thread
+};
+
+// Key modifier bits as the host reports them at the time of the event.
+enum : uint8_t { MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4 };
+
+struct Event {
+  EventType type = EventType::None;
+  HostWindowId window = 0;
+  // Keys: the Windows virtual key (VK_*), the scan code, and the cp1252 character the key
+  // produces with the current modifiers, 0 for none. Characters with Ctrl are not given
+  // here: TranslateMessage forms Ctrl+letter itself.
+  uint16_t vk = 0;
+  uint16_t scan = 0;
+  uint16_t repeat = 1;
+  uint8_t ch = 0;
+  bool extended = false;
+  uint8_t mods = 0;
+  // Mouse.
+  int x = 0, y = 0;
+  uint8_t button = 0;
+  uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  bool double_click = false;
+  int wheel = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual const char* name() const = 0;
+  virtual void screen_size(int& width, int& height) = 0;
+
+  virtual HostWindowId create_window(const WindowDesc& desc) = 0;
+  virtual void destroy_window(HostWindowId id) = 0;
+  virtual void set_title(HostWindowId id, const std::string& title_utf8) = 0;
+  // Moves and sizes the window; the rectangle has the meaning of WindowDesc.
+  virtual void set_geometry(HostWindowId id, const WindowDesc& desc) = 0;
+  virtual void show(HostWindowId id, ShowState state) = 0;
+  virtual void set_topmost(HostWindowId id, bool topmost) = 0;
+  virtual void raise_and_focus(HostWindowId id) = 0;
+
+  // Shows the layer's image of the window. `pixels` points to `height` rows of `stride`
+  // bytes, ARGB32 premultiplied, covering the inner area. The host copies what it needs
+  // before returning.
+  virtual void present(HostWindowId id, const uint8_t* pixels, int width, int height,
+                       int stride) = 0;
+
+  // Next input event. With wait true, blocks until there is one (or wake() is called).
+  // Returns false when there is none (wait false) or when woken with nothing to report.
+  virtual bool next_event(Event& ev, bool wait) = 0;
+  // May be called from any thread, including a signal-safe path: makes a blocked
+  // next_event return.
+  virtual void wake() = 0;
+
+  virtual void beep() = 0;
+  virtual void set_cursor(Cursor c) = 0;
+
+  // The desktop clipboard, text in cp1252 bytes.
+  virtual void set_clipboard_text(const std::string& text) = 0;
+  virtual std::string clipboard_text() = 0;
+};
+
+// The host in use; created on first call by host_select.cpp: the headless host when the
+// environment variable WIN16_HOST is "headless" or when a test harness installed one,
+// else the SDL host.
+Host& current();
+// Installs a host (tests); the layer does not own it.
+void install(Host* host);
+
+std::unique_ptr<Host> make_sdl_host();
+std::unique_ptr<Host> make_headless_host(int screen_width, int screen_height);
+
+}  // namespace win16::host

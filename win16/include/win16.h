@@ -1,0 +1,10 @@
+// The win16 layer's public header: the part of the Windows 3.1 interface that Bytana
+// calls, written from documented behaviour. The program includes only this header.
+#pragma once
+
+#include "win16/types.h"
+#include "win16/kernel.h"
+#include "win16/profile.h"
+#include "win16/files.h"
+#include "win16/gdi.h"
+#include "win16/user.h"

@@ -1,0 +1,38 @@
+// KERNEL: start-up, module, time, strings and resources.
+#pragma once
+
+#include <cstdarg>
+
+#include "win16/types.h"
+
+// --- start-up and end ----------------------------------------------------------------
+// Called by the entry point before WinMain: takes the program's path (argv[0]), chooses
+// the host, creates the instance and tells whether another instance of the same program
+// runs for this user (then *previous is non-zero).
+void Win16Startup(const char* argv0, HINSTANCE* instance, HINSTANCE* previous);
+// Called after WinMain returns; releases the instance lock and returns the exit code.
+int Win16Shutdown(int code);
+
+// --- module --------------------------------------------------------------------------
+int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
+DWORD GetTickCount(void);
+DWORD GetCurrentTime(void);
+
+// --- strings -------------------------------------------------------------------------
+LPSTR AnsiUpper(LPSTR text);
+LPSTR AnsiLower(LPSTR text);
+UINT AnsiUpperBuff(LPSTR text, UINT length);
+UINT AnsiLowerBuff(LPSTR text, UINT length);
+int lstrlen(LPCSTR text);
+LPSTR lstrcpy(LPSTR dest, LPCSTR src);
+LPSTR lstrcat(LPSTR dest, LPCSTR src);
+int lstrcmp(LPCSTR a, LPCSTR b);
+int lstrcmpi(LPCSTR a, LPCSTR b);
+// wsprintf formats at most 1024 characters, as in Windows; wvsprintf the same.
+int wsprintf(LPSTR out, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+int wvsprintf(LPSTR out, LPCSTR format, va_list args);
+
+// --- resources -----------------------------------------------------------------------
+// Copies string `id` of the module into buffer, at most size - 1 characters and a NUL;
+// returns the number of characters copied, 0 when there is no such string.
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
