@@ -61,6 +61,7 @@ struct Window {
   bool minimized = false;
   bool topmost = false;
   bool destroying = false;
+  bool hit_transparent = false;  // clicks pass through to the window below (group boxes)
   // Paint state.
   RECT update{};           // update rectangle, client coordinates; empty when valid
   bool erase_pending = false;
@@ -94,7 +95,9 @@ void register_layer_class(const char* name, WNDPROC proc, int extra_slots, HBRUS
 
 // Runs a nested message loop until `done` returns true (modal dialogs, message boxes,
 // menu tracking); returns false when WM_QUIT arrived meanwhile (the quit is re-posted).
-bool run_modal_loop(const std::function<bool()>& done, HWND modal_window);
+// `pre` sees each message first and returns true when it handled it (no dispatch).
+bool run_modal_loop(const std::function<bool()>& done,
+                    const std::function<bool(MSG&)>& pre = nullptr);
 
 // Disables every enabled top-level window of the task except `keep`; returns those it
 // disabled, to be given back to enable_windows.

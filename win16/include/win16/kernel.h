@@ -29,7 +29,8 @@ LPSTR lstrcat(LPSTR dest, LPCSTR src);
 int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 // wsprintf formats at most 1024 characters, as in Windows; wvsprintf the same.
-int wsprintf(LPSTR out, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+// "l" arguments are 32 bits wide (Windows semantics), so no printf format checking.
+int wsprintf(LPSTR out, LPCSTR format, ...);
 int wvsprintf(LPSTR out, LPCSTR format, va_list args);
 
 // --- resources -----------------------------------------------------------------------

@@ -585,3 +585,15 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+
+// --- dialog items --------------------------------------------------------------------
+void SetDlgItemText(HWND dialog, int id, LPCSTR text);
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+
+// --- the three-dimensional controls kit ------------------------------------------------
+// The layer always draws dialogs and controls in the grey three-dimensional look; the
+// kit's calls record the program's registration and pass colour changes on.
+BOOL Ctl3dRegister(HINSTANCE instance);
+BOOL Ctl3dAutoSubclass(HINSTANCE instance);
+BOOL Ctl3dUnregister(HINSTANCE instance);
+BOOL Ctl3dColorChange(void);

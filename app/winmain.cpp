@@ -1,0 +1,94 @@
+// The program's entry point and its outermost frame: start-up, the message loop and
+// shut-down.
+#include <cstring>
+
+#include "app/app.h"
+#include "wapi/wapi.h"
+
+static EditorState Editor_;
+
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+  MSG msg;
+  if (previous) return ErrorBox("Cannot load multiple instances of %s!", "Bytana");
+  InitWAPI(instance);
+  if (!InitApplication(instance)) return 0;
+  ReadSettings(SettingsPath, &Editor_);
+  InitSession(command_line, &Editor_);
+  Delay(1);
+  CloseSplash();
+  WapiState.MainWindow = CreateMainWindow(instance, show, &Editor_);
+  if (!WapiState.MainWindow) return 0;
+  while (GetMessage(&msg, 0, 0, 0)) {
+    if (!TranslateAccelerator(WapiState.MainWindow, WapiState.Accelerators, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    // The main window is gone but the program did not end (the file could not be
+    // closed while the window was destroyed): nothing is left to show it, so end now.
+    if (!IsWindow(WapiState.MainWindow)) {
+      WapiState.MainWindow = 0;
+      PostQuitMessage(0);
+    }
+  }
+  WriteSettings(SettingsPath, &Editor_);
+  ExitWAPI();
+  return static_cast<int>(msg.wParam);
+}
+
+int16_t InitApplication(HINSTANCE instance) {
+  WapiState.Accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(1000));
+  if (!WapiState.Accelerators) return ErrorBox("Can't load accelerator keys!");
+  if (!InitSplash(instance, 1000)) return 0;
+  return RegisterMainClass(instance);
+}
+
+int16_t RegisterMainClass(HINSTANCE instance) {
+  WNDCLASS wc = {};
+  wc.style = 0;
+  wc.lpfnWndProc = MainWndProc;
+  wc.cbClsExtra = 0;
+  wc.cbWndExtra = 0;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(1000));
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.hbrBackground = WapiState.GreyBrush;
+  wc.lpszMenuName = MAKEINTRESOURCE(1000);
+  wc.lpszClassName = MAKEINTRESOURCE(1000);
+  if (!RegisterClass(&wc)) return ErrorBox("Can't register %s window class", "Bytana");
+  return 1;
+}
+
+// The whole command line is the path of the file to open, blanks and quotes included.
+// It keeps its case: the file system tells upper from lower case.
+int16_t InitSession(const char* command_line, EditorState* editor) {
+  memset(&editor->Doc, 0, sizeof editor->Doc);
+  editor->Doc.OpenReadOnly = editor->ReadOnly;
+  if (command_line && *command_line) {
+    strncpy(editor->Doc.Path, command_line, sizeof editor->Doc.Path - 1);
+    editor->Doc.Path[sizeof editor->Doc.Path - 1] = 0;
+  }
+  return 1;
+}
+
+HWND CreateMainWindow(HINSTANCE instance, int show, EditorState* editor) {
+  int16_t x = editor->Left, y = editor->Top;
+  if (x > WapiState.DesktopRect.right - 10) x = static_cast<int16_t>(WapiState.DesktopRect.right - 10);
+  if (y > WapiState.DesktopRect.bottom - 20) y = static_cast<int16_t>(WapiState.DesktopRect.bottom - 20);
+  HWND hwnd = CreateWindowEx(editor->TopMost ? WS_EX_TOPMOST : 0, MAKEINTRESOURCE(1000), "Bytana",
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 615, 395,
+                             0, 0, instance, editor);
+  if (!hwnd) {
+    ErrorBox("Can't open %s window!", "Bytana");
+    return 0;
+  }
+  ShowWindow(hwnd, show);
+  UpdateWindow(hwnd);
+  return hwnd;
+}
+
+int16_t CloseApplication(HWND hwnd) {
+  SaveWindowPos(hwnd, &Editor_.Top);
+  CloseSplash();
+  PostQuitMessage(0);
+  return 1;
+}

@@ -1,0 +1,28 @@
+// Test hooks of the layer. Only tests and the scenario harness include this header; the
+// program never does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win16.h"
+
+namespace win16::testing {
+
+// --- KERNEL ---
+// Sets the program file's path that GetModuleFileName reports (default: /proc/self/exe).
+void set_module_path(const std::string& path);
+// Switches GetTickCount to a virtual clock starting at `start`. The virtual clock moves
+// one millisecond each time it is read, so a busy wait on it ends at once in real time,
+// and the harness may move it further with advance_clock.
+void use_virtual_clock(bool on, DWORD start = 0);
+void advance_clock(DWORD ms);
+// How many times GetTickCount has been read since the virtual clock was switched on.
+unsigned long clock_reads();
+// Folder of the instance lock files (default $XDG_RUNTIME_DIR, else the system folder).
+void set_lock_dir(const std::string& dir);
+// Resets the layer's task state between scenario runs in one process: windows, classes,
+// queue, focus, menus. Does not touch files.
+void reset_task();
+
+}  // namespace win16::testing

@@ -1,0 +1,130 @@
+// The program's module: its path, its instance, the previous-instance lock and the tick
+// count.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "kernel/handles.h"
+#include "kernel/system_folder.h"
+#include "win16/testing.h"
+
+namespace {
+
+std::string g_module_path;
+std::string g_lock_dir;
+int g_lock_fd = -1;
+
+std::atomic<bool> g_virtual_clock{false};
+std::atomic<DWORD> g_virtual_now{0};
+std::atomic<unsigned long> g_clock_reads{0};
+
+std::string real_module_path() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = 0;
+  return buf;
+}
+
+std::string module_stem(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name.empty() ? "program" : name;
+}
+
+std::string lock_dir() {
+  if (!g_lock_dir.empty()) return g_lock_dir;
+  const char* run = getenv("XDG_RUNTIME_DIR");
+  if (run && *run) {
+    struct stat st;
+    if (stat(run, &st) == 0 && S_ISDIR(st.st_mode) && access(run, W_OK) == 0) return run;
+  }
+  return win16::system_folder(true);
+}
+
+// A running program of the same name and user holds an exclusive lock on its lock file
+// from start to end; the lock goes with the process, so a crash never leaves it behind.
+bool take_instance_lock(const std::string& module) {
+  std::string path = lock_dir() + "/" + module_stem(module) + ".instance.lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;  // no lock can be taken: behave as the only instance
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  g_lock_fd = fd;
+  return true;
+}
+
+}  // namespace
+
+void Win16Startup(const char* argv0, HINSTANCE* instance, HINSTANCE* previous) {
+  (void)argv0;
+  if (g_module_path.empty()) g_module_path = real_module_path();
+  static int instance_object;
+  static HINSTANCE inst = win16::handle_alloc(win16::HandleKind::Instance, &instance_object);
+  *instance = inst;
+  bool only = take_instance_lock(g_module_path);
+  // The previous instance's handle is not known across processes; any non-zero value
+  // tells the program that one runs.
+  *previous = only ? 0 : static_cast<HINSTANCE>(0xFFF0);
+}
+
+int Win16Shutdown(int code) {
+  if (g_lock_fd >= 0) {
+    close(g_lock_fd);
+    g_lock_fd = -1;
+  }
+  return code;
+}
+
+int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size) {
+  (void)instance;
+  if (!buffer || size <= 0) return 0;
+  if (g_module_path.empty()) g_module_path = real_module_path();
+  size_t n = std::min(g_module_path.size(), static_cast<size_t>(size - 1));
+  memcpy(buffer, g_module_path.data(), n);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+DWORD GetTickCount(void) {
+  if (g_virtual_clock.load()) {
+    ++g_clock_reads;
+    return g_virtual_now.fetch_add(1) + 1;
+  }
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+  return static_cast<DWORD>(ms);
+}
+
+DWORD GetCurrentTime(void) { return GetTickCount(); }
+
+namespace win16::testing {
+
+void set_module_path(const std::string& path) { g_module_path = path; }
+
+void use_virtual_clock(bool on, DWORD start) {
+  g_virtual_now = start;
+  g_clock_reads = 0;
+  g_virtual_clock = on;
+}
+
+void advance_clock(DWORD ms) { g_virtual_now += ms; }
+
+unsigned long clock_reads() { return g_clock_reads.load(); }
+
+void set_lock_dir(const std::string& dir) { g_lock_dir = dir; }
+
+}  // namespace win16::testing

@@ -1,0 +1,231 @@
+// Strings in the Windows ANSI character set (code page 1252), and wsprintf.
+//
+// Linux paths are often UTF-8. Changing the case of such a string byte by byte as cp1252
+// would break its multi-byte sequences, so a string that is valid UTF-8 and holds any
+// multi-byte sequence is changed as UTF-8 instead: ASCII letters and the Latin-1 letters
+// (U+00C0..U+00FE) change case, everything else stays as it is.
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "win16.h"
+
+namespace {
+
+bool utf8_multibyte(const unsigned char* s, size_t n) {
+  bool multi = false;
+  for (size_t i = 0; i < n;) {
+    unsigned char c = s[i];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || (len == 2 && c < 0xC2) || i + len > n) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+    if (len > 1) multi = true;
+    i += len;
+  }
+  return multi;
+}
+
+unsigned char cp1252_upper(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  switch (c) {
+    case 0x9A: return 0x8A;  // s caron
+    case 0x9C: return 0x8C;  // oe
+    case 0x9E: return 0x8E;  // z caron
+    case 0xFF: return 0x9F;  // y diaeresis
+  }
+  return c;
+}
+
+unsigned char cp1252_lower(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  switch (c) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+  }
+  return c;
+}
+
+void change_case(unsigned char* s, size_t n, bool upper) {
+  if (utf8_multibyte(s, n)) {
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = s[i];
+      if (c < 0x80) {
+        s[i] = upper ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c);
+      } else if (c == 0xC3 && i + 1 < n) {
+        unsigned char& t = s[i + 1];
+        if (upper && t >= 0xA0 && t <= 0xBE && t != 0xB7) t -= 0x20;
+        if (!upper && t >= 0x80 && t <= 0x9E && t != 0x97) t += 0x20;
+        ++i;
+      }
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) s[i] = upper ? cp1252_upper(s[i]) : cp1252_lower(s[i]);
+}
+
+// Appends to a bounded output; returns false once the output is full.
+struct Out {
+  char* buf;
+  size_t cap;  // characters that may be written, the NUL not counted
+  size_t len = 0;
+  void put(char c) {
+    if (len < cap) buf[len++] = c;
+  }
+  void put(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) put(s[i]);
+  }
+};
+
+void format_number(Out& out, unsigned long long v, bool negative, int base, bool upper,
+                   bool left, bool zero, bool alt, int width, int precision) {
+  char digits[32];
+  int n = 0;
+  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  do {
+    digits[n++] = set[v % base];
+    v /= base;
+  } while (v && n < 31);
+  if (precision == 0 && n == 1 && digits[0] == '0') n = 0;
+  int zeros = precision > n ? precision - n : 0;
+  const char* prefix = negative ? "-" : "";
+  if (alt && base == 16 && n > 0) prefix = upper ? "0X" : "0x";
+  int plen = static_cast<int>(strlen(prefix));
+  int total = plen + zeros + n;
+  if (zero && !left && precision < 0 && width > total) {
+    zeros += width - total;
+    total = width;
+  }
+  if (!left)
+    for (int i = total; i < width; ++i) out.put(' ');
+  out.put(prefix, plen);
+  for (int i = 0; i < zeros; ++i) out.put('0');
+  while (n) out.put(digits[--n]);
+  if (left)
+    for (int i = total; i < width; ++i) out.put(' ');
+}
+
+}  // namespace
+
+LPSTR AnsiUpper(LPSTR text) {
+  if (IS_INTRESOURCE(text)) return reinterpret_cast<LPSTR>(cp1252_upper(static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text))));
+  change_case(reinterpret_cast<unsigned char*>(text), strlen(text), true);
+  return text;
+}
+
+LPSTR AnsiLower(LPSTR text) {
+  if (IS_INTRESOURCE(text)) return reinterpret_cast<LPSTR>(cp1252_lower(static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text))));
+  change_case(reinterpret_cast<unsigned char*>(text), strlen(text), false);
+  return text;
+}
+
+UINT AnsiUpperBuff(LPSTR text, UINT length) {
+  change_case(reinterpret_cast<unsigned char*>(text), length, true);
+  return length;
+}
+
+UINT AnsiLowerBuff(LPSTR text, UINT length) {
+  change_case(reinterpret_cast<unsigned char*>(text), length, false);
+  return length;
+}
+
+int lstrlen(LPCSTR text) { return text ? static_cast<int>(strlen(text)) : 0; }
+LPSTR lstrcpy(LPSTR dest, LPCSTR src) { return strcpy(dest, src); }
+LPSTR lstrcat(LPSTR dest, LPCSTR src) { return strcat(dest, src); }
+int lstrcmp(LPCSTR a, LPCSTR b) { return strcmp(a, b); }
+
+int lstrcmpi(LPCSTR a, LPCSTR b) {
+  for (;; ++a, ++b) {
+    unsigned char x = cp1252_lower(static_cast<unsigned char>(*a));
+    unsigned char y = cp1252_lower(static_cast<unsigned char>(*b));
+    if (x != y || !x) return x < y ? -1 : x > y ? 1 : 0;
+  }
+}
+
+// The Windows formatter: %[-][#][0][width][.precision][h|l](d|i|u|x|X|o|c|s|%). As in
+// Windows 3.1, an "l" argument is 32 bits wide and a plain one is an int; the output
+// holds at most 1024 characters.
+int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
+  Out out{buffer, 1024};
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') {
+      out.put(*p);
+      continue;
+    }
+    ++p;
+    bool left = false, zero = false, alt = false;
+    for (;; ++p) {
+      if (*p == '-') left = true;
+      else if (*p == '0') zero = true;
+      else if (*p == '#') alt = true;
+      else if (*p == '+' || *p == ' ') continue;
+      else break;
+    }
+    int width = 0, precision = -1;
+    if (*p == '*') { width = va_arg(args, int); ++p; }
+    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    if (*p == '.') {
+      ++p;
+      precision = 0;
+      if (*p == '*') { precision = va_arg(args, int); ++p; }
+      while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
+    }
+    bool is_long = false;
+    if (*p == 'l' || *p == 'L') { is_long = true; ++p; }
+    else if (*p == 'h') ++p;
+    char conv = *p;
+    if (!conv) break;
+    switch (conv) {
+      case 'd':
+      case 'i': {
+        long long v = is_long ? static_cast<int32_t>(va_arg(args, int)) : va_arg(args, int);
+        format_number(out, v < 0 ? -static_cast<unsigned long long>(v) : v, v < 0, 10, false, left,
+                      zero, false, width, precision);
+        break;
+      }
+      case 'u':
+      case 'x':
+      case 'X':
+      case 'o': {
+        unsigned long long v = static_cast<uint32_t>(va_arg(args, unsigned int));
+        int base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
+        format_number(out, v, false, base, conv == 'X', left, zero, alt, width, precision);
+        break;
+      }
+      case 'c': {
+        char c = static_cast<char>(va_arg(args, int));
+        if (!left) for (int i = 1; i < width; ++i) out.put(' ');
+        out.put(c);
+        if (left) for (int i = 1; i < width; ++i) out.put(' ');
+        break;
+      }
+      case 's': {
+        const char* s = va_arg(args, const char*);
+        if (!s) s = "(null)";
+        size_t n = strlen(s);
+        if (precision >= 0 && static_cast<size_t>(precision) < n) n = precision;
+        if (!left) for (int i = static_cast<int>(n); i < width; ++i) out.put(' ');
+        out.put(s, n);
+        if (left) for (int i = static_cast<int>(n); i < width; ++i) out.put(' ');
+        break;
+      }
+      default:
+        out.put(conv);
+        break;
+    }
+  }
+  buffer[out.len] = 0;
+  return static_cast<int>(out.len);
+}
+
+int wsprintf(LPSTR buffer, LPCSTR format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = wvsprintf(buffer, format, args);
+  va_end(args);
+  return n;
+}

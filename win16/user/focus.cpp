@@ -1,0 +1,252 @@
+// Visibility, Z order, activation, keyboard focus and enabling.
+#include <algorithm>
+
+#include "user/user_internal.h"
+#include "user/user_state.h"
+
+namespace win16::user {
+
+namespace {
+
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
+void move_to_top(HWND hwnd) {
+  auto& v = task().top_levels;
+  auto it = std::find(v.begin(), v.end(), hwnd);
+  if (it == v.end()) return;
+  v.erase(it);
+  v.insert(v.begin(), hwnd);
+}
+
+std::string cp1252_to_utf8(const std::string& s) {
+  static const uint16_t high[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  std::string out;
+  for (unsigned char c : s) {
+    uint32_t u = c < 0x80 ? c : c < 0xA0 ? high[c - 0x80] : c;
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool valid_utf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (!n || (n == 2 && c < 0xC2) || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string host_title(const std::string& text) {
+  return valid_utf8(text) ? text : cp1252_to_utf8(text);
+}
+
+void TaskState::forget_window(HWND hwnd) {
+  top_levels.erase(std::remove(top_levels.begin(), top_levels.end(), hwnd), top_levels.end());
+  creation_order.erase(std::remove(creation_order.begin(), creation_order.end(), hwnd),
+                       creation_order.end());
+  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+               posted.end());
+  input.erase(std::remove_if(input.begin(), input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+              input.end());
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+               timers.end());
+  if (active == hwnd) active = 0;
+  if (focus == hwnd) focus = 0;
+  if (capture == hwnd) capture = 0;
+  if (hover == hwnd) hover = 0;
+  for (auto& [h, w] : windows)
+    if (w->last_focus == hwnd) w->last_focus = 0;
+}
+
+// The desktop window has no record of its own: it is a reserved handle that
+// GetClientRect and GetDC understand.
+HWND TaskState::desktop() {
+  if (!desktop_hwnd) desktop_hwnd = 0xFFFD;
+  return desktop_hwnd;
+}
+
+HWND top_level_at(int x, int y) {
+  for (HWND h : task().top_levels) {
+    Window* w = window_of(h);
+    if (!w || !w->visible || w->minimized) continue;
+    POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    if (PtInRect(&w->rect, p)) return h;
+  }
+  return 0;
+}
+
+void activate_window(HWND hwnd, int how) {
+  TaskState& t = task();
+  Window* w = window_of(hwnd);
+  if (!w || (w->style & WS_CHILD)) return;
+  if (t.active == hwnd) return;
+  HWND old = t.active;
+  if (Window* ow = window_of(old)) {
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, ow->minimized));
+    if (Window* still = window_of(old)) {
+      if (t.focus && (t.focus == old || IsChild(old, t.focus))) still->last_focus = t.focus;
+    }
+  }
+  t.active = hwnd;
+  move_to_top(hwnd);
+  if (w->host_id && w->visible) host::current().raise_and_focus(w->host_id);
+  SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+  SendMessage(hwnd, WM_ACTIVATE, static_cast<WPARAM>(how), MAKELPARAM(old, w->minimized));
+}
+
+void activate_next_window(HWND owner_hint) {
+  TaskState& t = task();
+  Window* o = window_of(owner_hint);
+  if (o && o->visible && o->enabled) {
+    activate_window(owner_hint, WA_ACTIVE);
+    return;
+  }
+  for (HWND h : t.top_levels) {
+    Window* w = window_of(h);
+    if (w && w->visible && w->enabled && !w->minimized) {
+      activate_window(h, WA_ACTIVE);
+      return;
+    }
+  }
+  t.active = 0;
+}
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  Window* w = window_of(hwnd);
+  if (!w) return FALSE;
+  BOOL was_visible = w->visible;
+  bool top = !(w->style & WS_CHILD);
+  switch (cmd) {
+    case SW_HIDE:
+      if (!w->visible) return was_visible;
+      SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+      w->visible = false;
+      if (top) {
+        if (w->host_id) host::current().show(w->host_id, host::ShowState::Hidden);
+        if (task().active == hwnd) activate_next_window(w->owner);
+      } else if (Window* p = window_of(w->parent)) {
+        RECT r = w->rect;
+        InvalidateRect(p->hwnd, &r, TRUE);
+      }
+      if (task().focus == hwnd || IsChild(hwnd, task().focus)) {
+        if (top) task().focus = 0;
+        else SetFocus(w->parent);
+      }
+      return was_visible;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      if (!w->visible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+      w->visible = true;
+      if (top && !w->minimized) {
+        w->minimized = true;
+        if (w->host_id) host::current().show(w->host_id, host::ShowState::Minimized);
+        SendMessage(hwnd, WM_SIZE, 1, 0);
+      }
+      return was_visible;
+    default:
+      break;
+  }
+  bool restoring = w->minimized && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL);
+  if (!w->visible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+  if (!(w = window_of(hwnd))) return was_visible;
+  w->visible = true;
+  if (top) {
+    if (restoring) w->minimized = false;
+    ensure_surface(w);
+    if (w->host_id)
+      host::current().show(w->host_id, w->minimized ? host::ShowState::Minimized : host::ShowState::Normal);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if (restoring)
+      SendMessage(hwnd, WM_SIZE, 0,
+                  MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+    bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && w->enabled;
+    if (activate) activate_window(hwnd, 1);
+  } else {
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  return was_visible;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+  Window* w = window_of(hwnd);
+  if (!w) return FALSE;
+  if (!(w->style & WS_CHILD)) activate_window(hwnd, 1);
+  return TRUE;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+  HWND old = task().active;
+  Window* w = window_of(hwnd);
+  if (w && !(w->style & WS_CHILD)) activate_window(hwnd, 1);
+  return old;
+}
+
+HWND GetActiveWindow(void) { return task().active; }
+
+HWND SetFocus(HWND hwnd) {
+  TaskState& t = task();
+  HWND old = t.focus;
+  if (hwnd == old) return old;
+  Window* w = window_of(hwnd);
+  if (hwnd && !w) return 0;
+  if (w) {
+    // Focusing a window activates its top-level window first.
+    Window* top = top_level_of(hwnd);
+    if (top && t.active != top->hwnd) activate_window(top->hwnd, 1);
+    if (t.focus == hwnd) return old;
+    old = t.focus;
+  }
+  t.focus = hwnd;
+  if (IsWindow(old)) SendMessage(old, WM_KILLFOCUS, hwnd, 0);
+  if (t.focus == hwnd && hwnd) SendMessage(hwnd, WM_SETFOCUS, old, 0);
+  return old;
+}
+
+HWND GetFocus(void) { return task().focus; }
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  Window* w = window_of(hwnd);
+  if (!w) return FALSE;
+  BOOL was_disabled = !w->enabled;
+  bool want = enable != 0;
+  if (w->enabled == want) return was_disabled;
+  w->enabled = want;
+  if (!want) {
+    TaskState& t = task();
+    if (t.focus == hwnd || IsChild(hwnd, t.focus)) {
+      // The focus leaves a window that is disabled; a top-level window keeps it for later.
+      if (!(w->style & WS_CHILD)) w->last_focus = t.focus;
+      SetFocus(0);
+    }
+    if (t.capture == hwnd) t.capture = 0;
+  }
+  SendMessage(hwnd, WM_ENABLE, want, 0);
+  return was_disabled;
+}

@@ -1,0 +1,185 @@
+// Painting: update rectangles, WM_PAINT and WM_ERASEBKGND, window device contexts, and
+// showing the top-level surfaces to the host.
+#include <algorithm>
+
+#include "gdi/gdi_internal.h"
+#include "user/user_internal.h"
+#include "user/user_state.h"
+
+namespace win16::user {
+
+namespace {
+
+RECT client_rect_local(Window* w) {
+  return RECT{0, 0, static_cast<int16_t>(w->client.right - w->client.left),
+              static_cast<int16_t>(w->client.bottom - w->client.top)};
+}
+
+// The part of a window's client area that can be seen in its top-level surface, in
+// surface pixels: its own client rectangle cut by every ancestor's.
+RECT visible_in_surface(Window* w) {
+  POINT o = client_origin_in_surface(w);
+  RECT r = client_rect_local(w);
+  OffsetRect(&r, o.x, o.y);
+  for (Window* p = w; p && (p->style & WS_CHILD);) {
+    Window* parent = window_of(p->parent);
+    if (!parent) break;
+    POINT po = client_origin_in_surface(parent);
+    RECT pr = client_rect_local(parent);
+    OffsetRect(&pr, po.x, po.y);
+    IntersectRect(&r, &r, &pr);
+    p = parent;
+  }
+  return r;
+}
+
+// Adds a rectangle (client coordinates of w) to the update region of w and of the
+// children it overlaps, since a parent paints over its children.
+void add_update(Window* w, const RECT& r, bool erase) {
+  RECT clip = client_rect_local(w);
+  RECT add;
+  if (!IntersectRect(&add, &r, &clip)) return;
+  if (IsRectEmpty(&w->update)) w->update = add;
+  else UnionRect(&w->update, &w->update, &add);
+  if (erase) w->erase_pending = true;
+  for (HWND c : w->children) {
+    Window* cw = window_of(c);
+    if (!cw || !cw->visible) continue;
+    RECT in_child = add;
+    OffsetRect(&in_child, -cw->client.left, -cw->client.top);
+    add_update(cw, in_child, erase);
+  }
+}
+
+HDC make_dc(Window* w, const RECT& clip_local) {
+  Window* top = top_level_of(w->hwnd);
+  if (!top) return 0;
+  ensure_surface(top);
+  POINT o = client_origin_in_surface(w);
+  RECT clip = clip_local;
+  OffsetRect(&clip, o.x, o.y);
+  RECT vis = visible_in_surface(w);
+  IntersectRect(&clip, &clip, &vis);
+  top->surface.dirty = true;
+  return gdi::create_surface_dc(top->surface.image, o.x, o.y, clip, w->hwnd);
+}
+
+}  // namespace
+
+void present_window(Window* w) {
+  if (!w || !w->host_id || !w->surface.image || !w->visible) return;
+  if (!w->surface.dirty) return;
+  paint_menu_bar(w);
+  cairo_surface_flush(w->surface.image);
+  host::current().present(w->host_id, cairo_image_surface_get_data(w->surface.image),
+                          w->surface.width, w->surface.height,
+                          cairo_image_surface_get_stride(w->surface.image));
+  w->surface.dirty = false;
+}
+
+void present_all() {
+  for (HWND h : std::vector<HWND>(task().top_levels)) present_window(window_of(h));
+}
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+void InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+  Window* w = window_of(hwnd);
+  if (!w) {
+    if (!hwnd)
+      for (HWND h : task().top_levels) InvalidateRect(h, nullptr, erase);
+    return;
+  }
+  RECT r = rect ? *rect : client_rect_local(w);
+  add_update(w, r, erase != 0);
+  if (!(w->style & WS_CHILD)) w->surface.dirty = true;  // the menu bar may change too
+}
+
+void ValidateRect(HWND hwnd, LPCRECT rect) {
+  Window* w = window_of(hwnd);
+  if (!w) return;
+  if (!rect) {
+    w->update = RECT{};
+    w->erase_pending = false;
+    return;
+  }
+  // A rectangle that covers the update rectangle validates it; a smaller one cannot be
+  // cut out of a single rectangle and leaves it as it is.
+  RECT inter;
+  IntersectRect(&inter, &w->update, rect);
+  if (EqualRect(&inter, &w->update)) {
+    w->update = RECT{};
+    w->erase_pending = false;
+  }
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+  Window* w = window_of(hwnd);
+  if (!w) return FALSE;
+  if (rect) *rect = w->update;
+  return !IsRectEmpty(&w->update);
+}
+
+void UpdateWindow(HWND hwnd) {
+  Window* w = window_of(hwnd);
+  if (!w) return;
+  if (!IsRectEmpty(&w->update) && IsWindowVisible(hwnd)) {
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+    if ((w = window_of(hwnd)) && !IsRectEmpty(&w->update)) ValidateRect(hwnd, nullptr);
+  }
+  if (!(w = window_of(hwnd))) return;
+  for (HWND c : std::vector<HWND>(w->children)) UpdateWindow(c);
+  // A window painted at once is shown at once, even when the program will not look at
+  // its queue for a while (the start-up splash during its delay).
+  if (!(w->style & WS_CHILD)) present_window(w);
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  Window* w = window_of(hwnd);
+  if (!w || !ps) return 0;
+  *ps = PAINTSTRUCT{};
+  RECT update = w->update;
+  bool erase = w->erase_pending;
+  w->update = RECT{};
+  w->erase_pending = false;
+  w->in_paint = true;
+  HDC dc = make_dc(w, update);
+  if (!dc) return 0;
+  ps->hdc = dc;
+  ps->rcPaint = update;
+  if (erase) ps->fErase = !SendMessage(hwnd, WM_ERASEBKGND, dc, 0);
+  return dc;
+}
+
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  Window* w = window_of(hwnd);
+  if (w) w->in_paint = false;
+  if (ps && ps->hdc) gdi::destroy_surface_dc(ps->hdc);
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd || hwnd == task().desktop()) return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  Window* w = window_of(hwnd);
+  if (!w) return 0;
+  HDC dc = make_dc(w, client_rect_local(w));
+  if (dc) task().window_dcs.push_back(dc);
+  return dc;
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND, HDC dc) {
+  if (!dc) return 0;
+  auto& mine = task().window_dcs;
+  auto it = std::find(mine.begin(), mine.end(), dc);
+  if (it != mine.end()) {
+    mine.erase(it);
+    gdi::destroy_surface_dc(dc);
+  } else {
+    DeleteDC(dc);
+  }
+  return 1;
+}

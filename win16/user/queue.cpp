@@ -1,0 +1,404 @@
+// The task's message queue: posted messages, input from the host, paint, timers and the
+// quit message, in the order Windows delivers them.
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "kernel/handles.h"
+#include "user/user_internal.h"
+#include "user/user_state.h"
+
+namespace win16::user {
+
+namespace {
+
+// A private message that carries the desktop session's end through the queue.
+constexpr UINT kSessionEndMsg = 0x03F0;
+
+bool in_filter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+  if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
+  if (lo == 0 && hi == 0) return true;
+  return m.message >= lo && m.message <= hi;
+}
+
+bool take_from(std::deque<MSG>& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (!in_filter(*it, hwnd, lo, hi)) continue;
+    out = *it;
+    if (remove) q.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// Pre-order walk of a window tree: parents paint before their children.
+HWND find_paint(HWND hwnd, HWND filter) {
+  Window* w = window_of(hwnd);
+  if (!w || !w->visible) return 0;
+  bool match = !filter || filter == hwnd || IsChild(filter, hwnd);
+  if (match && !IsRectEmpty(&w->update)) return hwnd;
+  // Later children lie below earlier ones; paint the lower ones first.
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    if (HWND h = find_paint(*it, filter)) return h;
+  return 0;
+}
+
+HWND next_paint_window(HWND filter) {
+  for (auto it = task().top_levels.rbegin(); it != task().top_levels.rend(); ++it) {
+    Window* w = window_of(*it);
+    if (!w || w->minimized) continue;
+    if (HWND h = find_paint(*it, filter)) return h;
+  }
+  return 0;
+}
+
+// Timers: a helper thread wakes a blocked GetMessage when the next timer is due.
+struct Alarm {
+  std::mutex m;
+  std::condition_variable cv;
+  DWORD due = 0;
+  bool armed = false;
+  bool started = false;
+};
+Alarm& alarm() {
+  static Alarm a;
+  return a;
+}
+
+void arm_alarm(DWORD due) {
+  Alarm& a = alarm();
+  std::lock_guard<std::mutex> g(a.m);
+  a.due = due;
+  a.armed = true;
+  if (!a.started) {
+    a.started = true;
+    std::thread([] {
+      Alarm& al = alarm();
+      std::unique_lock<std::mutex> lk(al.m);
+      for (;;) {
+        if (!al.armed) {
+          al.cv.wait(lk);
+          continue;
+        }
+        DWORD now = GetTickCount();
+        int32_t wait_ms = static_cast<int32_t>(al.due - now);
+        if (wait_ms <= 0) {
+          al.armed = false;
+          lk.unlock();
+          host::current().wake();
+          lk.lock();
+          continue;
+        }
+        al.cv.wait_for(lk, std::chrono::milliseconds(std::min<int32_t>(wait_ms, 50)));
+      }
+    }).detach();
+  }
+  a.cv.notify_all();
+}
+
+bool take_timer(MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  if (!(lo == 0 && hi == 0) && !(WM_TIMER >= lo && WM_TIMER <= hi)) return false;
+  DWORD now = GetTickCount();
+  for (Timer& t : task().timers) {
+    if (hwnd && t.hwnd != hwnd) continue;
+    if (static_cast<int32_t>(now - t.due) < 0) continue;
+    out = MSG{t.hwnd, WM_TIMER, static_cast<WPARAM>(t.id),
+              reinterpret_cast<LPARAM>(t.proc), now, task().cursor_pos};
+    if (remove) t.due = now + t.elapse;
+    return true;
+  }
+  return false;
+}
+
+void arm_next_timer() {
+  auto& timers = task().timers;
+  if (timers.empty()) return;
+  DWORD now = GetTickCount();
+  DWORD best = timers.front().due;
+  for (const Timer& t : timers)
+    if (static_cast<int32_t>(t.due - best) < 0) best = t.due;
+  if (static_cast<int32_t>(best - now) > 0) arm_alarm(best);
+  else host::current().wake();
+}
+
+void set_down(BYTE* ks, int vk, bool down) {
+  if (down) ks[vk] |= 0x80;
+  else ks[vk] &= ~0x80;
+}
+
+// The key state follows the messages as the program removes them from the queue. The
+// modifier keys are taken from the state the host reported with each input message
+// (bits 41 to 43 of lParam), so they are right even when the host saw their key-down
+// in another window.
+void update_key_state(const MSG& m) {
+  BYTE* ks = task().key_state;
+  uint64_t lp = static_cast<uint64_t>(m.lParam);
+  if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+      (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)) {
+    if ((lp >> 44) & 1) {
+      set_down(ks, VK_SHIFT, (lp >> 41) & 1);
+      set_down(ks, VK_CONTROL, (lp >> 42) & 1);
+      set_down(ks, VK_MENU, (lp >> 43) & 1);
+    }
+  }
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!(ks[m.wParam & 0xFF] & 0x80)) ks[m.wParam & 0xFF] ^= 0x01;  // toggle
+      ks[m.wParam & 0xFF] |= 0x80;
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      ks[m.wParam & 0xFF] &= ~0x80;
+      break;
+  }
+}
+
+// The desktop session ends: every top-level window is asked; when all agree, they are
+// told it ends. A window that refuses keeps the program running with nothing lost.
+void end_session() {
+  TaskState& t = task();
+  if (t.session_ending) return;
+  t.session_ending = true;
+  bool agree = true;
+  for (HWND h : std::vector<HWND>(t.top_levels)) {
+    Window* w = window_of(h);
+    if (!w || (w->owner && window_of(w->owner))) continue;
+    if (!SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
+      agree = false;
+      break;
+    }
+  }
+  for (HWND h : std::vector<HWND>(t.top_levels))
+    if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, agree, 0);
+  t.session_ending = false;
+}
+
+// Pulls every event the host has without waiting.
+void drain_host() {
+  host::Event ev;
+  while (host::current().next_event(ev, false)) take_host_event(ev);
+}
+
+bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) {
+  TaskState& t = task();
+  for (;;) {
+    drain_host();
+    if (t.session_end_pending) {
+      t.session_end_pending = false;
+      end_session();
+      continue;
+    }
+    MSG m{};
+    if (take_from(t.posted, m, hwnd, lo, hi, remove)) {
+      if (m.message == kSessionEndMsg) {
+        if (!remove) take_from(t.posted, m, hwnd, lo, hi, true);
+        end_session();
+        continue;
+      }
+      *msg = m;
+      t.current = m;
+      return true;
+    }
+    if (t.quit_posted && (lo == 0 && hi == 0)) {
+      if (remove) t.quit_posted = false;
+      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(t.quit_code), 0, GetTickCount(), t.cursor_pos};
+      return true;
+    }
+    if (take_from(t.input, m, hwnd, lo, hi, remove)) {
+      if (remove) update_key_state(m);
+      *msg = m;
+      t.current = m;
+      return true;
+    }
+    if ((lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi)) {
+      if (HWND p = next_paint_window(hwnd)) {
+        *msg = MSG{p, WM_PAINT, 0, 0, GetTickCount(), t.cursor_pos};
+        return true;
+      }
+    }
+    if (take_timer(m, hwnd, lo, hi, remove)) {
+      *msg = m;
+      return true;
+    }
+    // Nothing to deliver: the queue is idle. Show what was drawn.
+    present_all();
+    if (!wait) return false;
+    arm_next_timer();
+    host::Event ev;
+    if (host::current().next_event(ev, true)) take_host_event(ev);
+  }
+}
+
+}  // namespace
+
+void post_session_end() { task().session_end_pending = true; }
+
+bool run_modal_loop(const std::function<bool()>& done, const std::function<bool(MSG&)>& pre) {
+  MSG m;
+  while (!done()) {
+    if (!GetMessage(&m, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return false;
+    }
+    if (pre && pre(m)) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  return true;
+}
+
+std::vector<HWND> disable_task_windows(HWND keep) {
+  std::vector<HWND> out;
+  for (HWND h : task().top_levels) {
+    Window* w = window_of(h);
+    if (!w || h == keep || !w->enabled) continue;
+    EnableWindow(h, FALSE);
+    out.push_back(h);
+  }
+  return out;
+}
+
+void enable_windows(const std::vector<HWND>& windows) {
+  for (HWND h : windows)
+    if (IsWindow(h)) EnableWindow(h, TRUE);
+}
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi) {
+  get_or_peek(msg, hwnd, lo, hi, true, true);
+  return msg->message != WM_QUIT;
+}
+
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
+  return get_or_peek(msg, hwnd, lo, hi, (remove & PM_REMOVE) != 0, false);
+}
+
+BOOL WaitMessage(void) {
+  MSG m;
+  get_or_peek(&m, 0, 0, 0, false, true);
+  return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (hwnd && !IsWindow(hwnd)) return FALSE;
+  task().posted.push_back(MSG{hwnd, msg, wp, lp, GetTickCount(), task().cursor_pos});
+  host::current().wake();
+  return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = window_of(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(hwnd, msg, wp, lp);
+}
+
+void PostQuitMessage(int code) {
+  task().quit_posted = true;
+  task().quit_code = code;
+}
+
+DWORD GetMessageTime(void) { return task().current.time; }
+
+DWORD GetMessagePos(void) {
+  return static_cast<DWORD>(MAKELONG(task().current.pt.x, task().current.pt.y));
+}
+
+// A key-down that makes a character posts WM_CHAR (WM_SYSCHAR with Alt) right behind it.
+// The host's character travels in bits 32 to 39 of lParam with bit 40 set; Ctrl with a
+// letter gives the control characters 1 to 26, as in Windows.
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  uint64_t lp = static_cast<uint64_t>(msg->lParam);
+  bool alt = (lp >> 29) & 1;
+  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  int ch = -1;
+  WPARAM vk = msg->wParam;
+  if (ctrl && !alt) {
+    if (vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+    else if (vk == VK_RETURN) ch = 0x0A;
+    else if (vk == VK_BACK) ch = 0x7F;
+    else if (vk == 0xDB) ch = 0x1B;  // Ctrl+[
+    else if (vk == 0xDC) ch = 0x1C;
+    else if (vk == 0xDD) ch = 0x1D;
+    else if (vk == VK_CANCEL) ch = 0x03;
+  } else if ((lp >> 40) & 1) {
+    ch = static_cast<int>((lp >> 32) & 0xFF);
+  } else if (alt) {
+    if (vk >= 'A' && vk <= 'Z') ch = shift ? vk : vk + 32;
+    else if (vk >= '0' && vk <= '9') ch = vk;
+    else if (vk == VK_SPACE) ch = ' ';
+  } else {
+    switch (vk) {
+      case VK_RETURN: ch = 0x0D; break;
+      case VK_ESCAPE: ch = 0x1B; break;
+      case VK_BACK: ch = 0x08; break;
+      case VK_TAB: ch = 0x09; break;
+      case VK_SPACE: ch = ' '; break;
+    }
+  }
+  if (ch < 0) return FALSE;
+  UINT m = alt ? WM_SYSCHAR : WM_CHAR;
+  task().input.push_front(MSG{msg->hwnd, m, static_cast<WPARAM>(ch),
+                              static_cast<LPARAM>(lp & 0xFFFFFFFFu), msg->time, msg->pt});
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<void(CALLBACK*)(HWND, UINT, UINT, DWORD)>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  if (msg->message == WM_PAINT) {
+    Window* w = window_of(msg->hwnd);
+    LRESULT r = SendMessage(msg->hwnd, WM_PAINT, 0, 0);
+    // A window procedure that does not validate would be sent WM_PAINT for ever.
+    if ((w = window_of(msg->hwnd)) && !IsRectEmpty(&w->update)) ValidateRect(msg->hwnd, nullptr);
+    return r;
+  }
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, FARPROC proc) {
+  auto& timers = task().timers;
+  if (!hwnd) {
+    static UINT next_id = 1;
+    id = next_id++;
+  }
+  for (Timer& t : timers) {
+    if (t.hwnd == hwnd && t.id == id) {
+      t.elapse = elapse;
+      t.proc = proc;
+      t.due = GetTickCount() + elapse;
+      arm_next_timer();
+      return id ? id : 1;
+    }
+  }
+  timers.push_back(Timer{hwnd, id, elapse, proc, GetTickCount() + elapse});
+  arm_next_timer();
+  return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+  auto& timers = task().timers;
+  auto it = std::remove_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  bool found = it != timers.end();
+  timers.erase(it, timers.end());
+  return found;
+}
+
+short GetKeyState(int vk) {
+  BYTE s = task().key_state[vk & 0xFF];
+  return static_cast<short>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+}
+
+short GetAsyncKeyState(int vk) { return GetKeyState(vk); }

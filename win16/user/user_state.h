@@ -1,0 +1,81 @@
+// The task's USER state: its windows, classes, queue, focus and activation. The program
+// has one task with one thread, so one record holds it all.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "user/user_internal.h"
+
+namespace win16::user {
+
+struct Timer {
+  HWND hwnd;
+  UINT id;
+  UINT elapse;
+  FARPROC proc;
+  DWORD due;
+};
+
+struct TaskState {
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  std::map<HWND, std::unique_ptr<Window>> windows;
+  std::vector<HWND> creation_order;
+  // Top-level windows, first is the top of the Z order.
+  std::vector<HWND> top_levels;
+  std::map<host::HostWindowId, HWND> host_windows;
+
+  std::deque<MSG> posted;   // PostMessage
+  std::deque<MSG> input;    // keys and mouse, from the host
+  bool quit_posted = false;
+  int quit_code = 0;
+  std::vector<Timer> timers;
+
+  HWND active = 0;
+  HWND focus = 0;
+  HWND capture = 0;
+  HWND hover = 0;           // window under the mouse for WM_MOUSEMOVE
+  MSG current{};            // the message last retrieved (GetMessageTime, GetMessagePos)
+  BYTE key_state[256] = {};
+  POINT cursor_pos{0, 0};
+  HCURSOR cursor = 0;
+  bool session_end_pending = false;
+  bool session_ending = false;
+  HWND desktop_hwnd = 0;
+  std::vector<HDC> window_dcs;  // GetDC's contexts, until ReleaseDC
+
+  // Removes every reference to a window about to be freed.
+  void forget_window(HWND hwnd);
+  HWND desktop();
+};
+
+TaskState& task();
+
+WindowClass* find_class(LPCSTR name);
+void compute_client(Window* w);
+void ensure_surface(Window* w);
+void update_host_geometry(Window* w);
+host::WindowDesc host_desc(Window* w);
+// A window text as the host shows it: valid UTF-8 stays, other bytes are read as cp1252.
+std::string host_title(const std::string& text);
+
+// Activation: makes the top-level window active (WM_NCACTIVATE, WM_ACTIVATE, focus).
+void activate_window(HWND hwnd, int how);
+// After the active window went away: activates its owner when it can, else the topmost
+// visible enabled window of the task.
+void activate_next_window(HWND owner_hint);
+// The visible top-level window at a screen point, by Z order.
+HWND top_level_at(int x, int y);
+// Shows every dirty top-level surface to the host.
+void present_all();
+void present_window(Window* w);
+
+// Translates one host event into queued input or direct actions.
+void take_host_event(const host::Event& ev);
+// Draws the menu bar of a top-level window into its surface (menu.cpp).
+void paint_menu_bar(Window* w);
+
+}  // namespace win16::user
