@@ -57,3 +57,8 @@ void UpdateCommands(HWND hwnd, int16_t file_open);
 // Layout.
 int16_t OnCreate(HWND hwnd, CREATESTRUCT* create);
 void EnableItem(HWND hwnd, int16_t id, int16_t flag);
+int16_t DrawToolButton(uint16_t id, const DRAWITEMSTRUCT* draw);
+int16_t MeasureToolButton(uint16_t id, MEASUREITEMSTRUCT* measure);
+
+// Dialogs.
+int16_t OptionsDialog(HWND hwnd, EditorState* editor, const char* settings_path);

@@ -1,6 +1,48 @@
-// The main window's layout: built when the window is created.
+// The main window's layout: the toolbar of owner-drawn picture buttons, the record
+// scroll bar and the info fields, built when the window is created.
 #include "app/app.h"
 #include "wapi/wapi.h"
+
+typedef struct tagToolbarEntry {
+  uint16_t Id;
+  uint16_t Spacing;  // 0 follows directly, 1 a gap of 12, 2 a gap of 5, else the x itself
+} ToolbarEntry;
+
+static const ToolbarEntry Toolbar[] = {
+    {1102, 0}, {1104, 0}, {1110, 0}, {1121, 1}, {1103, 0}, {1230, 1}, {1231, 0},
+    {1240, 0}, {1310, 1}, {1311, 1}, {1312, 0}, {1313, 0}, {1314, 0}, {1402, 1},
+    {1403, 0}, {1405, 0}, {1133, 1}, {1999, 0}, {0, 0},
+};
+
+typedef struct tagInfoField {
+  int16_t Id;
+  const char* Text;
+  int16_t X, Y, Width, Height;
+  DWORD Align;
+} InfoField;
+
+static const InfoField InfoFields[] = {
+    {5002, "Record:", 11, 293, 45, 14, SS_RIGHT}, {5003, "", 61, 293, 80, 14, SS_LEFT},
+    {5004, "Offset:", 11, 308, 45, 14, SS_RIGHT}, {5005, "", 61, 308, 80, 14, SS_LEFT},
+    {5006, "Binary:", 11, 323, 45, 14, SS_RIGHT}, {5007, "", 61, 323, 80, 14, SS_LEFT},
+    {5010, "File:", 170, 293, 40, 14, SS_RIGHT},  {5011, "", 215, 293, 360, 14, SS_LEFT},
+    {5008, "Size:", 170, 308, 40, 14, SS_RIGHT},  {5009, "", 215, 308, 360, 14, SS_LEFT},
+    {5012, "Mode:", 170, 323, 40, 14, SS_RIGHT},  {5013, "", 215, 323, 360, 14, SS_LEFT},
+};
+
+static int16_t CreateToolbar(HWND hwnd, const ToolbarEntry* table) {
+  int16_t x = 10;
+  for (const ToolbarEntry* e = table; e->Id != 0; ++e) {
+    if (e->Spacing == 1) x += 12;
+    else if (e->Spacing == 2) x += 5;
+    else if (e->Spacing != 0) x = static_cast<int16_t>(e->Spacing);
+    HWND button = CreateWindow("Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, 24, 22, hwnd,
+                               e->Id, WapiState.Instance, nullptr);
+    if (!button) return ErrorBoxID(60025, static_cast<int>(e->Id));
+    x += 24;
+  }
+  return 1;
+}
 
 int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
   Editor = static_cast<EditorState*>(create->lpCreateParams);
@@ -8,7 +50,51 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
   LowNibble = 0;
   GetClientRect(hwnd, &ViewRect);
   ViewRect.top = 28;
+  if (!CreateToolbar(hwnd, Toolbar)) return 0;
+  RecordScroll = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_LEFTALIGN, 585, 42, 16,
+                              238, hwnd, 5001, WapiState.Instance, nullptr);
+  if (!RecordScroll) {
+    UpdateCommands(hwnd, 0);
+    return ErrorBox("Can't create %s child window (ID:%d)", "Bytana", 5001);
+  }
+  SetScrollRange(RecordScroll, SB_CTL, 0, 0, TRUE);
+  SetScrollPos(RecordScroll, SB_CTL, 0, TRUE);
+  for (const InfoField& f : InfoFields) {
+    HWND field = CreateWindow("Static", f.Text, WS_CHILD | WS_VISIBLE | f.Align, f.X, f.Y, f.Width, f.Height,
+                              hwnd, f.Id, WapiState.Instance, nullptr);
+    if (!field) {
+      UpdateCommands(hwnd, 0);
+      return ErrorBox("Can't create %s child window (ID:%d)", "Bytana", f.Id);
+    }
+    SetWndFont(field, GetStockObject(ANSI_VAR_FONT));
+  }
   UpdateCommands(hwnd, 0);
+  return 1;
+}
+
+int16_t DrawToolButton(uint16_t id, const DRAWITEMSTRUCT* draw) {
+  RECT at = draw->rcItem;
+  switch (draw->itemAction) {
+    case ODA_DRAWENTIRE:
+      draw_picture(draw->hDC, IsWindowEnabled(draw->hwndItem) ? id : id + 1000, &at);
+      break;
+    case ODA_SELECT:
+    case ODA_FOCUS:
+      if (draw->itemState & ODS_FOCUS) draw_picture(draw->hDC, id, &at);
+      if (draw->itemState & ODS_DISABLED) draw_picture(draw->hDC, id + 1000, &at);
+      if (draw->itemState & ODS_SELECTED) draw_picture(draw->hDC, id + 2000, &at);
+      break;
+  }
+  return 1;
+}
+
+int16_t MeasureToolButton(uint16_t id, MEASUREITEMSTRUCT* measure) {
+  measure->CtlType = ODT_BUTTON;
+  measure->CtlID = id;
+  measure->itemID = 0;
+  measure->itemWidth = 0;
+  measure->itemHeight = 0;
+  measure->itemData = 0;
   return 1;
 }
 

@@ -30,6 +30,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CTLCOLOR:
       return CtlColor(hwnd, static_cast<HDC>(wp), HIWORD(lp));
+    case WM_DRAWITEM:
+      return DrawToolButton(wp, reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+    case WM_MEASUREITEM:
+      return MeasureToolButton(wp, reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
     case WM_COMMAND:
       OnCommand(hwnd, msg, wp, lp, Editor ? &Editor->Doc : nullptr);
       return 0;
@@ -64,6 +68,10 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       SetTopMost(hwnd, Editor->TopMost);
       CheckMenuItem(GetMenu(hwnd), CMD_TOPMOST, Editor->TopMost ? MF_CHECKED : MF_UNCHECKED);
       return;
+    case CMD_OPTIONS:
+    case 1000 + CMD_OPTIONS:
+      OptionsDialog(hwnd, Editor, SettingsPath);
+      return;
     case CMD_ABOUT:
     case 1000 + CMD_ABOUT:
       ShowSplash();
@@ -79,8 +87,6 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
     case CMD_REVERT:
     case CMD_PRINT:
     case 1000 + CMD_PRINT:
-    case CMD_OPTIONS:
-    case 1000 + CMD_OPTIONS:
     case CMD_GOTO:
     case 1000 + CMD_GOTO:
     case CMD_TOP:

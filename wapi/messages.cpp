@@ -10,9 +10,10 @@
 // texts expect) and cuts the result at 255 characters.
 void FormatText(char* out, const char* format, va_list args) {
   char wide[1100];
-  wvsprintf(wide, format, args);
-  strncpy(out, wide, 255);
-  out[255] = 0;
+  size_t n = static_cast<size_t>(wvsprintf(wide, format, args));
+  if (n > 255) n = 255;
+  memcpy(out, wide, n);
+  out[n] = 0;
 }
 
 // Puts the name and failed call of a report on a line of their own: the first "): "

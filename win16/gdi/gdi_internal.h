@@ -31,7 +31,33 @@ HBITMAP create_bitmap_argb(int width, int height, const uint32_t* pixels);
 // Draws a bitmap at (x, y) in logical units of dc, blending by its alpha (icons, cursors).
 void draw_bitmap_alpha(HDC dc, int x, int y, HBITMAP bitmap);
 
+// The screen the display context describes (HORZRES, VERTRES of the screen, window and
+// memory contexts). The host selection sets it at start-up; 640 x 480 until then.
+void set_screen_size(int width, int height);
+
+// What a device context tells about its device. Window, memory and screen contexts
+// describe the screen; a printer context describes the printer's page.
+struct DeviceDesc {
+  int technology = 1;         // DT_RASDISPLAY or DT_RASPRINTER
+  int width = 640;            // HORZRES, device units
+  int height = 480;           // VERTRES, device units
+  int dpi_x = 96, dpi_y = 96; // LOGPIXELSX, LOGPIXELSY
+  int bits_pixel = 24;
+  int num_colors = -1;        // NUMCOLORS; -1 for more than 256
+  // Surface units per device unit: 1 for image surfaces, 72/dpi for a PDF surface.
+  double surface_scale = 1.0;
+  // Where device (0,0) lies on the surface, in surface units.
+  double origin_x = 0, origin_y = 0;
+};
+// A device context on any cairo surface (the printer's PDF surface). The DC does not own
+// the surface; drawing is clipped to (0,0)-(width,height) of the device. Raster
+// operations other than plain painting need an image surface and are drawn as plain
+// paint elsewhere. Delete it with DeleteDC.
+HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc);
+
 // One entry of the trace of drawn texts, kept for tests.
+// `x`, `y` are the left and top of the drawn text's cells whatever the alignment; for
+// DrawText one entry is made per line, with the prefix characters taken out.
 struct TextTrace {
   HWND window;      // owner of the DC (0 for memory or printer DCs)
   int x, y;         // where the text was drawn, in the DC's logical coordinates

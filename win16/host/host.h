@@ -55,6 +55,7 @@ enum class EventType : uint8_t {
   Minimized,
   Restored,
   Moved,         // x, y: new outer position
+  Resized,       // width, height: new size of the inner area (the user resized the window)
   Expose,        // the host lost the window's pixels: present again
   SessionEnd,    // the desktop session ends or the process got SIGTERM
   Wake,          // posted by wake() from any thread
@@ -72,6 +73,8 @@ struct Event {
   uint16_t vk = 0;
   uint16_t scan = 0;
   uint16_t repeat = 1;
+  // KeyDown: the key was already down (auto-repeat), bit 30 of the key message's lParam.
+  bool was_down = false;
   uint8_t ch = 0;
   bool extended = false;
   uint8_t mods = 0;
@@ -80,7 +83,9 @@ struct Event {
   uint8_t button = 0;
   uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
   bool double_click = false;
-  int wheel = 0;
+  int wheel = 0;  // notches
+  // Resized.
+  int width = 0, height = 0;
 };
 
 class Host {
@@ -122,11 +127,18 @@ class Host {
 
 // The host in use; created on first call by host_select.cpp: the headless host when the
 // environment variable WIN16_HOST is "headless" or when a test harness installed one,
-// else the SDL host.
+// else the SDL host (or the headless host, with a line on stderr, when there is no display).
 Host& current();
-// Installs a host (tests); the layer does not own it.
+// Installs a host (tests); the layer does not own it. nullptr goes back to the host that
+// current() creates.
 void install(Host* host);
 
+// SIGTERM: current() and install() put in place a handler that records the signal and
+// wakes the host. Each host's next_event reports it as one SessionEnd event, taking it
+// with this call (true once per signal).
+bool take_termination_request();
+
+// Null when SDL cannot start its video subsystem (no display); SDL_GetError() says why.
 std::unique_ptr<Host> make_sdl_host();
 std::unique_ptr<Host> make_headless_host(int screen_width, int screen_height);
 

@@ -14,6 +14,7 @@ namespace win16::res {
 struct StringEntry {
   uint16_t id;
   const char* text;  // cp1252 bytes, escapes of the script already resolved
+  uint16_t length;   // bytes of text without the final NUL; a "\0" in the script is kept
 };
 
 // Menu items, flattened in script order. A POPUP is followed by its items and closed by an

@@ -111,6 +111,10 @@ void menu_bar_click(Window* w, int x_in_bar);
 // Alt pressed and released, or F10: activates the bar with keyboard navigation.
 void menu_bar_keyboard(Window* w, uint8_t mnemonic);
 
+// Registers the layer's "BUTTON" class (controls/button.cpp); safe to call again. The
+// dialog manager and the message box call it before they create buttons.
+void register_button_class();
+
 // Host events as they reach USER, for the host selection code.
 void host_event(const host::Event& ev);
 

@@ -55,6 +55,8 @@ struct TaskState {
 TaskState& task();
 
 WindowClass* find_class(LPCSTR name);
+// Registers the layer's control and dialog classes once (layer_classes.cpp).
+void ensure_layer_classes();
 void compute_client(Window* w);
 void ensure_surface(Window* w);
 void update_host_geometry(Window* w);

@@ -45,6 +45,7 @@ Window* top_level_of(HWND hwnd) {
 }
 
 WindowClass* find_class(LPCSTR name) {
+  ensure_layer_classes();
   for (auto& c : task().classes)
     if (same_class_name(*c, name)) return c.get();
   return nullptr;
@@ -52,7 +53,8 @@ WindowClass* find_class(LPCSTR name) {
 
 void register_layer_class(const char* name, WNDPROC proc, int extra_slots, HBRUSH background,
                           UINT style) {
-  if (find_class(name)) return;
+  for (auto& c : task().classes)
+    if (same_class_name(*c, name)) return;
   auto c = std::make_unique<WindowClass>();
   c->name = name;
   c->layer_class = true;

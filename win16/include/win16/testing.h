@@ -26,3 +26,26 @@ void set_lock_dir(const std::string& dir);
 void reset_task();
 
 }  // namespace win16::testing
+
+namespace win16::testing {
+
+// --- USER ---
+int beep_count();
+bool ctl3d_registered();
+// Top-level windows from the top of the Z order down.
+std::vector<HWND> top_level_windows();
+// The first top-level window with this text, 0 when none.
+HWND find_top_level(const std::string& text);
+// The first descendant of `parent` whose text, with "&" removed, is `text`.
+HWND find_child(HWND parent, const std::string& text);
+std::string window_text(HWND hwnd);
+std::string class_name(HWND hwnd);  // "#1000" for numbered classes
+// The host window of a top-level window and the host's coordinates of a client point of
+// any window (for clicks).
+uint32_t host_window(HWND hwnd);
+bool client_to_host(HWND hwnd, int x, int y, uint32_t& host_id, int& hx, int& hy);
+// The colour 0xRRGGBB of a client pixel as last drawn into the window's surface.
+uint32_t client_pixel(HWND hwnd, int x, int y);
+HWND owner_of(HWND hwnd);
+
+}  // namespace win16::testing

@@ -409,6 +409,8 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
+// Inverts every other pixel of the rectangle's one-pixel frame; a second call removes it.
+void DrawFocusRect(HDC dc, LPCRECT rect);
 
 // --- rectangles ----------------------------------------------------------------------
 void SetRect(LPRECT rect, int left, int top, int right, int bottom);

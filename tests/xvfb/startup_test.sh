@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The real binary on the SDL host under Xvfb, driven as a user would with xdotool: start,
+# open the File menu with Alt+F, leave it, refuse a second instance, quit with Ctrl+Q.
+source "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb
+
+"$WORK/bin/bytana" >"$WORK/out.log" 2>&1 &
+PID=$!
+PIDS+=("$PID")
+MAIN=$(wait_window Bytana 30) || fail "no main window"
+xdotool windowfocus --sync "$MAIN"
+sleep 0.3
+
+before=$(visible_windows_of "$PID")
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+after=$(visible_windows_of "$PID")
+[ "$after" -gt "$before" ] || fail "Alt+F opened no pop-up ($before -> $after windows)"
+xdotool key Escape Escape
+sleep 0.3
+[ "$(visible_windows_of "$PID")" -eq "$before" ] || fail "Esc did not close the pop-up"
+
+# A second copy shows its error box and ends; the first runs on.
+"$WORK/bin/bytana" >"$WORK/second.log" 2>&1 &
+SECOND=$!
+PIDS+=("$SECOND")
+BOX=$(wait_window Error 20) || fail "the second instance showed no error box"
+xdotool windowfocus --sync "$BOX"
+xdotool key Return
+code=$(wait_exit "$SECOND" 20) || fail "the second instance did not end"
+[ "$code" = 0 ] || fail "second instance exit code $code"
+kill -0 "$PID" 2>/dev/null || fail "the first instance died"
+
+xdotool windowfocus --sync "$MAIN"
+xdotool key --clearmodifiers ctrl+q
+code=$(wait_exit "$PID" 20) || fail "Ctrl+Q did not end the program"
+[ "$code" = 0 ] || fail "exit code $code"
+grep -q '^\[DeskTop\]' "$WORK/bin/bytana.ini" || fail "no settings written"
+echo "PASS"

@@ -1,0 +1,73 @@
+# Shared steps of the real-window tests: a private Xvfb, a private home for the program,
+# and waiting for windows. Sourced by the *_test.sh scripts.
+set -euo pipefail
+
+BIN=$1
+SRC=$2
+WORK=$(mktemp -d /tmp/bytana-xvfb-XXXXXX)
+XPID=""
+PIDS=()
+
+cleanup() {
+  for p in "${PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+mkdir -p "$WORK/bin" "$WORK/config" "$WORK/run" "$WORK/home"
+chmod 700 "$WORK/run"
+cp "$BIN" "$WORK/bin/bytana"
+export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
+export SDL_AUDIODRIVER=dummy
+unset WIN16_HOST
+
+start_xvfb() {
+  local d
+  for d in $(seq 91 140); do
+    if [ ! -e "/tmp/.X11-unix/X$d" ] && [ ! -e "/tmp/.X$d-lock" ]; then
+      Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+      XPID=$!
+      export DISPLAY=":$d"
+      for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+      kill "$XPID" 2>/dev/null || true
+    fi
+  done
+  fail "could not start Xvfb"
+}
+
+# wait_window NAME [SECONDS]: prints the id of the first visible window with that name.
+wait_window() {
+  local name=$1 secs=${2:-20} id
+  for _ in $(seq 1 $((secs * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_exit PID [SECONDS]: waits for the process and prints its exit code.
+wait_exit() {
+  local pid=$1 secs=${2:-20}
+  for _ in $(seq 1 $((secs * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" && echo 0 || echo $?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+visible_windows_of() {
+  xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}

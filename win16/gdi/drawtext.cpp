@@ -1,0 +1,176 @@
+// DrawText: formatted text in a rectangle, with line breaks, word wrapping, tab expansion,
+// '&' prefixes and alignment.
+//
+// The layout is made in device units with the DC's font. Lines break at CR, LF and CR LF
+// (unless DT_SINGLELINE); with DT_WORDBREAK a line breaks at the last blank that keeps it
+// inside the rectangle, and a word wider than the rectangle stays whole on its own line.
+// The text is clipped to the rectangle unless DT_NOCLIP is given.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gdi/text.h"
+
+namespace win16::gdi {
+namespace {
+
+// One character as DrawText shows it: the prefix '&' is gone, `underline` marks the
+// character it introduced.
+struct Item {
+  uint32_t ch;
+  int start, end;  // its bytes in the string
+  bool underline;
+};
+
+struct Layout {
+  RealizedFont* font;
+  bool utf8;
+  bool expand_tabs;
+  int tab_width;
+};
+
+bool is_blank(const Item& it) { return it.ch == ' '; }
+
+TextRun layout_items(const Layout& lo, const std::vector<Item>& items, size_t b, size_t e) {
+  TextRun run;
+  for (size_t i = b; i < e; ++i) {
+    const Item& it = items[i];
+    if (it.ch == '\t' && lo.expand_tabs) {
+      int stop = lo.tab_width > 0 ? (run.width / lo.tab_width + 1) * lo.tab_width : run.width;
+      run.add(GlyphInfo{}, stop - run.width, false, true);
+      continue;
+    }
+    GlyphInfo g = glyph_of(*lo.font, it.ch, lo.utf8);
+    run.add(g, g.advance, it.underline);
+  }
+  return run;
+}
+
+// Splits [b, e) into lines no wider than `limit` at blanks.
+void wrap(const Layout& lo, const std::vector<Item>& items, size_t b, size_t e, int limit,
+          std::vector<std::pair<size_t, size_t>>& lines) {
+  size_t start = b;
+  bool first = true;
+  for (;;) {
+    if (!first) {
+      while (start < e && is_blank(items[start])) ++start;
+      if (start >= e) break;
+    }
+    size_t accepted = start, j = start;
+    while (j < e) {
+      size_t k = j;
+      while (k < e && is_blank(items[k])) ++k;
+      size_t m = k;
+      while (m < e && !is_blank(items[m])) ++m;
+      if (m == k) break;  // only blanks are left
+      if (accepted > start && layout_items(lo, items, start, m).width > limit) break;
+      accepted = j = m;
+    }
+    if (accepted == start) accepted = j;
+    lines.emplace_back(start, accepted);
+    first = false;
+    start = accepted;
+    if (start >= e) break;
+  }
+}
+
+}  // namespace
+}  // namespace win16::gdi
+
+using namespace win16;
+using namespace win16::gdi;
+
+int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
+  DC* dc = dc_of(h);
+  if (!dc || !rect || (!text && count != 0)) return 0;
+  int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
+  RealizedFont& font = dc_realized_font(*dc);
+
+  Layout lo{&font, shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
+  int tab_chars = 8;
+  if (format & DT_TABSTOP) {
+    // The high byte is then the number of characters per tab stop, not flags.
+    tab_chars = (format >> 8) & 0xFF;
+    format &= 0xFF;
+  }
+  lo.tab_width = tab_chars * font.tm.tmAveCharWidth;
+
+  std::vector<uint32_t> chars;
+  std::vector<int> starts;
+  decode_text(font, text, n, lo.utf8, chars, &starts);
+  starts.push_back(n);
+
+  // Paragraphs end at CR, LF or CR LF; the prefixes are resolved on the way.
+  std::vector<Item> items;
+  std::vector<std::pair<size_t, size_t>> paragraphs;
+  size_t para_start = 0;
+  bool prefix = !(format & DT_NOPREFIX);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    uint32_t c = chars[i];
+    if (!(format & DT_SINGLELINE) && (c == '\r' || c == '\n')) {
+      paragraphs.emplace_back(para_start, items.size());
+      if (c == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
+      para_start = items.size();
+      continue;
+    }
+    if (prefix && c == '&') {
+      if (i + 1 >= chars.size()) break;  // a final '&' shows nothing
+      ++i;
+      bool literal = chars[i] == '&';
+      items.push_back(Item{chars[i], starts[i], starts[i + 1], !literal});
+      continue;
+    }
+    items.push_back(Item{c, starts[i], starts[i + 1], false});
+  }
+  paragraphs.emplace_back(para_start, items.size());
+
+  RECT dev = map_rect(*dc, *rect);
+  bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+  std::vector<std::pair<size_t, size_t>> lines;
+  for (const auto& [b, e] : paragraphs) {
+    if (wordbreak)
+      wrap(lo, items, b, e, dev.right - dev.left, lines);
+    else
+      lines.emplace_back(b, e);
+  }
+
+  int line_height = font.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? font.tm.tmExternalLeading : 0);
+  int total = line_height * static_cast<int>(lines.size());
+  std::vector<TextRun> runs;
+  int widest = 0;
+  for (const auto& [b, e] : lines) {
+    runs.push_back(layout_items(lo, items, b, e));
+    widest = std::max(widest, runs.back().width);
+  }
+
+  if (format & DT_CALCRECT) {
+    rect->right = static_cast<int16_t>(unmap_x(*dc, map_x(*dc, rect->left) + widest));
+    rect->bottom = static_cast<int16_t>(unmap_y(*dc, map_y(*dc, rect->top) + total));
+    return unscale_len_y(*dc, total);
+  }
+
+  int y = dev.top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      y = (dev.top + dev.bottom - line_height) / 2;
+    else if (format & DT_BOTTOM)
+      y = dev.bottom - line_height;
+  }
+  const RECT* clip = (format & DT_NOCLIP) ? nullptr : &dev;
+  bool fill_cells = dc->st.bk_mode == OPAQUE;
+  for (size_t li = 0; li < lines.size(); ++li, y += line_height) {
+    const TextRun& run = runs[li];
+    int x = dev.left;
+    if (format & DT_CENTER)
+      x = (dev.left + dev.right - run.width) / 2;
+    else if (format & DT_RIGHT)
+      x = dev.right - run.width;
+    draw_run(*dc, font, run, x, y, clip, nullptr, fill_cells);
+    std::string shown;
+    for (size_t i = lines[li].first; i < lines[li].second; ++i)
+      shown.append(text + items[i].start, static_cast<size_t>(items[i].end - items[i].start));
+    if (!shown.empty()) trace_text(*dc, unmap_x(*dc, x), unmap_y(*dc, y), shown);
+  }
+  return unscale_len_y(*dc, total);
+}

@@ -1,0 +1,610 @@
+// Fonts: LOGFONTs matched to installed faces through fontconfig, drawn by cairo-ft.
+//
+// The Windows face names the program uses are mapped to metric-compatible faces:
+// "Courier New" and "Courier" to Liberation Mono, "MS Sans Serif", "Helv" and "Arial"
+// to Liberation Sans, "Times New Roman" to Liberation Serif, "System" to a bold
+// Liberation Sans; DejaVu takes their place where Liberation is missing. Other names go
+// to fontconfig as they are, with the generic family of the LOGFONT's pitch and family
+// behind them.
+//
+// Screen fonts are drawn the way Windows 3.1 screen fonts looked: crisp, on whole pixels.
+// Faces are hinted fully with FreeType's classic TrueType interpreter (both directions,
+// like the rasterizer of that time), advances are whole pixels, and fixed-pitch fonts are
+// drawn in monochrome so that the hex digits of the record view have hard edges.
+// Proportional text is grey-scale anti-aliased over the auto-hinter, which keeps the
+// small sans faces readable at 11 pixels where their own hints are weak. Printer fonts
+// are neither hinted nor rounded, except that advances are rounded to device units.
+//
+// The stock fonts have the fixed cells of the raster fonts they stand for. ANSI_FIXED_FONT
+// is Liberation Mono at 13 pixels in a cell of 8 x 14 (ascent 11, descent 3), whose
+// advance is exactly 8 pixels: the record view lays out 16 bytes at 8 pixels and rows at a
+// pitch of 14. SYSTEM_FONT is Liberation Sans Bold at 13 pixels in a 16-pixel cell.
+// ANSI_VAR_FONT is the 8-point "MS Sans Serif" (character height 11) on Liberation Sans.
+#include "gdi/fonts.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace win16::gdi {
+
+struct FaceEntry {
+  FT_Face ft = nullptr;
+  cairo_font_face_t* cairo = nullptr;
+  std::string family;  // the installed family
+  int weight = 400;    // of the face (after bold synthesis: 700)
+  bool italic = false;
+  bool mono = false;   // fixed pitch
+  bool serif = false;
+  bool autohint = false;
+  int upm = 2048;
+  int win_ascent = 0, win_descent = 0;
+  int hhea_ascent = 0, hhea_descent = 0, line_gap = 0;
+  int underline_pos = 0, underline_size = 0, strikeout_pos = 0;
+  double avg_units = 0;   // weighted average width of a-z and space, font units
+  double zero_units = 0;  // advance of '0', font units
+};
+
+namespace {
+
+// Rendering choices for screen text (see the comment at the top).
+constexpr cairo_antialias_t kFixedAntialias = CAIRO_ANTIALIAS_NONE;
+constexpr cairo_antialias_t kPropAntialias = CAIRO_ANTIALIAS_GRAY;
+constexpr bool kPropAutohint = true;
+
+enum class Generic { Sans, Serif, Mono };
+
+struct Alias {
+  const char* name;  // lower case
+  Generic generic;
+  bool bold;         // the face is bold whatever the LOGFONT's weight
+};
+
+constexpr Alias kAliases[] = {
+    {"courier new", Generic::Mono, false},    {"courier", Generic::Mono, false},
+    {"fixedsys", Generic::Mono, false},       {"terminal", Generic::Mono, false},
+    {"ms sans serif", Generic::Sans, false},  {"helv", Generic::Sans, false},
+    {"arial", Generic::Sans, false},          {"helvetica", Generic::Sans, false},
+    {"ms shell dlg", Generic::Sans, false},   {"system", Generic::Sans, true},
+    {"times new roman", Generic::Serif, false}, {"tms rmn", Generic::Serif, false},
+    {"times", Generic::Serif, false},         {"ms serif", Generic::Serif, false},
+};
+
+const char* const kGenericFamilies[3][3] = {
+    {"Liberation Sans", "DejaVu Sans", "sans-serif"},
+    {"Liberation Serif", "DejaVu Serif", "serif"},
+    {"Liberation Mono", "DejaVu Sans Mono", "monospace"},
+};
+
+// The stock fonts. `em`, `ascent`, `descent` and `cell` (at 96 dpi) give the fixed cell
+// of a raster font; em 0 realizes the LOGFONT as any other.
+struct StockFont {
+  int index;
+  LOGFONT lf;
+  double em;
+  int ascent, descent, cell;
+};
+
+LOGFONT make_lf(int height, int width, int weight, BYTE charset, BYTE pitch, const char* face) {
+  LOGFONT lf{};
+  lf.lfHeight = static_cast<int16_t>(height);
+  lf.lfWidth = static_cast<int16_t>(width);
+  lf.lfWeight = static_cast<int16_t>(weight);
+  lf.lfCharSet = charset;
+  lf.lfPitchAndFamily = pitch;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return lf;
+}
+
+const std::vector<StockFont>& stock_fonts() {
+  static const std::vector<StockFont> fonts = {
+      {OEM_FIXED_FONT, make_lf(14, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"),
+       13, 11, 3, 8},
+      {ANSI_FIXED_FONT, make_lf(14, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"),
+       13, 11, 3, 8},
+      {ANSI_VAR_FONT,
+       make_lf(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"), 0, 0,
+       0, 0},
+      {SYSTEM_FONT, make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13,
+       13, 3, 0},
+      {DEVICE_DEFAULT_FONT,
+       make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13, 13, 3, 0},
+      {SYSTEM_FIXED_FONT,
+       make_lf(15, 8, FW_BOLD, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys"), 13, 12, 3, 8},
+  };
+  return fonts;
+}
+
+std::string lower(const char* s) {
+  std::string out;
+  for (; *s; ++s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(*s)));
+  return out;
+}
+
+std::string face_name_of(const LOGFONT& lf) {
+  return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+}
+
+const Alias* alias_of(const std::string& lower_name) {
+  for (const Alias& a : kAliases)
+    if (lower_name == a.name) return &a;
+  return nullptr;
+}
+
+Generic generic_of(BYTE pitch_and_family) {
+  if ((pitch_and_family & 0x03) == FIXED_PITCH || (pitch_and_family & 0xF0) == FF_MODERN)
+    return Generic::Mono;
+  if ((pitch_and_family & 0xF0) == FF_ROMAN) return Generic::Serif;
+  return Generic::Sans;
+}
+
+struct Library {
+  std::mutex lock;
+  FT_Library ft = nullptr;
+  std::map<std::string, std::unique_ptr<FaceEntry>> faces;    // by file, index, synthesis
+  std::map<std::string, FaceEntry*> matches;                  // by request
+  std::map<std::string, std::unique_ptr<RealizedFont>> fonts;  // by request and device
+};
+
+Library& lib() {
+  static Library* l = [] {
+    auto* n = new Library;
+    FcInit();
+    FT_Init_FreeType(&n->ft);
+    FT_UInt version = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(n->ft, "truetype", "interpreter-version", &version);
+    return n;
+  }();
+  return *l;
+}
+
+constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20,
+                                    56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3, 18, 2};
+constexpr int kSpaceWeight = 166;
+
+double advance_units(FT_Face ft, uint32_t cp) {
+  if (FT_Load_Char(ft, cp, FT_LOAD_NO_SCALE) != 0) return 0;
+  return static_cast<double>(ft->glyph->advance.x);
+}
+
+// Opens a face once per file, index and synthesis; caller holds the library lock.
+FaceEntry* open_face(Library& l, const std::string& file, int index, bool synth_bold,
+                     bool synth_italic, bool autohint) {
+  std::string key = file + "#" + std::to_string(index) + (synth_bold ? "b" : "") +
+                    (synth_italic ? "i" : "") + (autohint ? "a" : "");
+  auto it = l.faces.find(key);
+  if (it != l.faces.end()) return it->second.get();
+  FT_Face ft;
+  if (FT_New_Face(l.ft, file.c_str(), index, &ft) != 0) return nullptr;
+  auto fe = std::make_unique<FaceEntry>();
+  fe->ft = ft;
+  fe->family = ft->family_name ? ft->family_name : "";
+  fe->mono = FT_IS_FIXED_WIDTH(ft);
+  fe->autohint = autohint;
+  fe->upm = ft->units_per_EM ? ft->units_per_EM : 2048;
+  fe->hhea_ascent = ft->ascender;
+  fe->hhea_descent = -ft->descender;
+  fe->line_gap = std::max(0, ft->height - (ft->ascender - ft->descender));
+  fe->underline_pos = -ft->underline_position;
+  fe->underline_size = ft->underline_thickness;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+    fe->win_ascent = os2->usWinAscent;
+    fe->win_descent = os2->usWinDescent;
+    fe->strikeout_pos = os2->yStrikeoutPosition;
+    fe->serif = ((os2->sFamilyClass >> 8) & 0xFF) >= 1 && ((os2->sFamilyClass >> 8) & 0xFF) <= 7;
+  } else {
+    fe->win_ascent = fe->hhea_ascent;
+    fe->win_descent = fe->hhea_descent;
+    fe->strikeout_pos = fe->upm / 4;
+  }
+  double sum = kSpaceWeight * advance_units(ft, ' ');
+  for (int i = 0; i < 26; ++i) sum += kLetterWeights[i] * advance_units(ft, 'a' + i);
+  fe->avg_units = sum / 1000.0;
+  fe->zero_units = advance_units(ft, '0');
+  fe->cairo = cairo_ft_font_face_create_for_ft_face(ft, autohint ? FT_LOAD_FORCE_AUTOHINT : 0);
+  unsigned synth = (synth_bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) |
+                   (synth_italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+  if (synth) cairo_ft_font_face_set_synthesize(fe->cairo, synth);
+  FaceEntry* raw = fe.get();
+  l.faces.emplace(key, std::move(fe));
+  return raw;
+}
+
+// Matches families in order of preference; caller holds the library lock.
+FaceEntry* match_families(Library& l, const std::vector<std::string>& families, int weight,
+                          bool italic, bool proportional_hint) {
+  FcPattern* pat = FcPatternCreate();
+  for (const std::string& f : families)
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pat, FC_WIDTH, FC_WIDTH_NORMAL);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* found = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!found) return nullptr;
+  FcChar8* file = nullptr;
+  int index = 0, fc_weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, spacing = 0;
+  FcPatternGetString(found, FC_FILE, 0, &file);
+  FcPatternGetInteger(found, FC_INDEX, 0, &index);
+  FcPatternGetInteger(found, FC_WEIGHT, 0, &fc_weight);
+  FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+  FcPatternGetInteger(found, FC_SPACING, 0, &spacing);
+  FaceEntry* fe = nullptr;
+  if (file) {
+    int face_weight = static_cast<int>(FcWeightToOpenType(fc_weight));
+    bool synth_bold = weight >= 600 && face_weight < 600;
+    bool synth_italic = italic && slant == FC_SLANT_ROMAN;
+    bool mono = spacing == FC_MONO || spacing == FC_CHARCELL;
+    fe = open_face(l, reinterpret_cast<const char*>(file), index, synth_bold, synth_italic,
+                   proportional_hint && !mono);
+    if (fe) {
+      fe->weight = synth_bold ? 700 : face_weight;
+      fe->italic = italic;
+      fe->mono = fe->mono || mono;
+    }
+  }
+  FcPatternDestroy(found);
+  return fe;
+}
+
+std::vector<std::string> families_for(const std::string& name, Generic g) {
+  std::vector<std::string> out;
+  if (!name.empty() && !alias_of(lower(name.c_str()))) out.push_back(name);
+  for (const char* f : kGenericFamilies[static_cast<int>(g)]) out.push_back(f);
+  return out;
+}
+
+// The face for a LOGFONT; caller holds the library lock.
+FaceEntry* match_logfont(Library& l, const LOGFONT& lf, bool screen) {
+  std::string name = face_name_of(lf);
+  std::string lname = lower(name.c_str());
+  const Alias* a = alias_of(lname);
+  Generic g = a ? a->generic : generic_of(lf.lfPitchAndFamily);
+  int weight = lf.lfWeight > 0 ? std::clamp<int>(lf.lfWeight, 100, 900) : 400;
+  if (a && a->bold) weight = std::max(weight, 700);
+  bool italic = lf.lfItalic != 0;
+  bool autohint = screen && kPropAutohint;
+  std::string key = lname + "|" + std::to_string(static_cast<int>(g)) + "|" +
+                    std::to_string(weight) + (italic ? "i" : "") + (autohint ? "a" : "");
+  auto it = l.matches.find(key);
+  if (it != l.matches.end()) return it->second;
+  FaceEntry* fe = match_families(l, families_for(name, g), weight, italic, autohint);
+  l.matches[key] = fe;
+  return fe;
+}
+
+FaceEntry* match_fallback(Library& l, const FaceEntry& primary, bool screen) {
+  Generic g = primary.mono ? Generic::Mono : primary.serif ? Generic::Serif : Generic::Sans;
+  static const char* const kFallback[3] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
+  std::string key = std::string("\x01") + kFallback[static_cast<int>(g)] +
+                    std::to_string(primary.weight) + (primary.italic ? "i" : "") +
+                    (screen ? "s" : "");
+  auto it = l.matches.find(key);
+  if (it != l.matches.end()) return it->second;
+  FaceEntry* fe = match_families(l, {kFallback[static_cast<int>(g)]}, primary.weight,
+                                 primary.italic, screen && kPropAutohint);
+  if (fe && fe->ft == primary.ft) fe = nullptr;
+  l.matches[key] = fe;
+  return fe;
+}
+
+cairo_scaled_font_t* make_scaled(FaceEntry* fe, double em_x, double em, const DeviceDesc& dev,
+                                 bool fixed) {
+  cairo_matrix_t font_matrix, ctm;
+  cairo_matrix_init_scale(&font_matrix, em_x, em);
+  cairo_matrix_init_scale(&ctm, dev.surface_scale, dev.surface_scale);
+  cairo_font_options_t* opt = cairo_font_options_create();
+  if (dev.surface_scale == 1.0) {
+    cairo_font_options_set_antialias(opt, fixed ? kFixedAntialias : kPropAntialias);
+    cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+  } else {
+    cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
+  }
+  cairo_scaled_font_t* sf = cairo_scaled_font_create(fe->cairo, &font_matrix, &ctm, opt);
+  cairo_font_options_destroy(opt);
+  return sf;
+}
+
+uint32_t char_index(cairo_scaled_font_t* sf, uint32_t cp) {
+  FT_Face ft = cairo_ft_scaled_font_lock_face(sf);
+  if (!ft) return 0;
+  uint32_t gi = FT_Get_Char_Index(ft, cp);
+  cairo_ft_scaled_font_unlock_face(sf);
+  return gi;
+}
+
+int hinted_advance(cairo_scaled_font_t* sf, uint32_t index) {
+  cairo_glyph_t g{index, 0, 0};
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(sf, &g, 1, &e);
+  return static_cast<int>(std::lround(e.x_advance));
+}
+
+}  // namespace
+
+GlyphInfo RealizedFont::glyph(uint32_t cp) {
+  GlyphInfo gi;
+  if (cp != 0 && cp >= 0x20 && cp != 0x7F) {
+    gi.index = char_index(scaled, cp);
+    if (gi.index == 0 && fallback) {
+      uint32_t f = char_index(fallback, cp);
+      if (f != 0) gi.index = f, gi.fallback = true;
+    }
+  }
+  int natural = hinted_advance(gi.fallback ? fallback : scaled, gi.index);
+  if (cell_width > 0) {
+    gi.advance = static_cast<int16_t>(cell_width);
+    gi.offset = static_cast<int16_t>((cell_width - natural) / 2);
+  } else {
+    gi.advance = static_cast<int16_t>(natural);
+  }
+  return gi;
+}
+
+const LOGFONT* stock_logfont(int index) {
+  for (const StockFont& s : stock_fonts())
+    if (s.index == index) return &s.lf;
+  return nullptr;
+}
+
+int stock_font_index_of(const LOGFONT& lf) {
+  for (const StockFont& s : stock_fonts()) {
+    const LOGFONT& a = s.lf;
+    if (a.lfHeight == lf.lfHeight && a.lfWidth == lf.lfWidth && a.lfWeight == lf.lfWeight &&
+        a.lfItalic == lf.lfItalic && a.lfUnderline == lf.lfUnderline &&
+        a.lfStrikeOut == lf.lfStrikeOut && a.lfCharSet == lf.lfCharSet &&
+        a.lfPitchAndFamily == lf.lfPitchAndFamily && a.lfEscapement == lf.lfEscapement &&
+        lower(a.lfFaceName) == lower(face_name_of(lf).c_str()) && s.em > 0)
+      return s.index;
+  }
+  return -1;
+}
+
+RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, int stock_index,
+                           const DeviceDesc& dev) {
+  Library& l = lib();
+  std::lock_guard<std::mutex> guard(l.lock);
+  bool screen = dev.surface_scale == 1.0;
+
+  LOGFONT lf = lf_in;
+  std::string name = face_name_of(lf);
+  std::memset(lf.lfFaceName, 0, LF_FACESIZE);
+  std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+  key += lower(name.c_str()) + "|" + std::to_string(dev_height) + "|" + std::to_string(dev_width) +
+         "|" + std::to_string(stock_index) + "|" + std::to_string(dev.dpi_y) + "|" +
+         std::to_string(dev.surface_scale);
+  auto it = l.fonts.find(key);
+  if (it != l.fonts.end()) return *it->second;
+
+  auto rf = std::make_unique<RealizedFont>();
+  std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+  FaceEntry* fe = match_logfont(l, lf, screen);
+  if (!fe) {
+    // Not even a generic family could be matched: fontconfig has no fonts at all. Take
+    // any face so that text still measures and the program keeps running.
+    fe = match_families(l, {"sans-serif"}, 400, false, false);
+  }
+  rf->face = fe;
+  rf->oem = lf.lfCharSet == OEM_CHARSET;
+
+  const StockFont* spec = nullptr;
+  for (const StockFont& s : stock_fonts())
+    if (s.index == stock_index && s.em > 0) spec = &s;
+
+  double em, em_x;
+  int ascent, descent, cell = 0;
+  bool fixed = fe && fe->mono;
+  if (spec) {
+    double fy = lf.lfHeight > 0 ? static_cast<double>(dev_height) / lf.lfHeight : 1.0;
+    double fx = lf.lfWidth > 0 && dev_width > 0 ? static_cast<double>(dev_width) / lf.lfWidth : fy;
+    em = spec->em * fy;
+    em_x = em;
+    ascent = static_cast<int>(std::lround(spec->ascent * fy));
+    descent = static_cast<int>(std::lround(spec->descent * fy));
+    if (spec->cell > 0) cell = std::max(1, static_cast<int>(std::lround(spec->cell * fx)));
+    fixed = fixed || cell > 0;
+  } else {
+    int h = dev_height != 0 ? dev_height : -mul_div(10, dev.dpi_y, 72);
+    int upm = fe ? fe->upm : 2048;
+    int wa = fe ? fe->win_ascent : 1854, wd = fe ? fe->win_descent : 434;
+    em = h < 0 ? -h : static_cast<double>(h) * upm / (wa + wd);
+    ascent = static_cast<int>(std::lround(wa * em / upm));
+    descent = static_cast<int>(std::lround(wd * em / upm));
+    if (h > 0) descent = std::max(0, h - ascent);
+    em_x = em;
+    if (dev_width > 0 && fe) {
+      double natural = (fixed ? fe->zero_units : fe->avg_units) * em / upm;
+      if (natural > 0) em_x = em * std::clamp(dev_width / natural, 0.25, 4.0);
+      if (fixed) cell = dev_width;
+    }
+  }
+  rf->em = em;
+  if (fe) rf->scaled = make_scaled(fe, em_x, em, dev, fixed);
+  if (fe) rf->fallback_face = match_fallback(l, *fe, screen);
+  if (rf->fallback_face) rf->fallback = make_scaled(rf->fallback_face, em_x, em, dev, fixed);
+  if (fixed && cell == 0 && rf->scaled)
+    cell = std::max(1, hinted_advance(rf->scaled, char_index(rf->scaled, '0')));
+  rf->cell_width = cell;
+
+  for (int b = 0; b < 256; ++b) {
+    uint32_t cp = rf->oem ? cp437_char(static_cast<uint8_t>(b)) : cp1252_char(static_cast<uint8_t>(b));
+    rf->byte_glyph[b] = rf->scaled ? rf->glyph(cp) : GlyphInfo{0, 1, 0, false};
+  }
+
+  TEXTMETRIC& tm = rf->tm;
+  tm.tmAscent = static_cast<int16_t>(ascent);
+  tm.tmDescent = static_cast<int16_t>(descent);
+  tm.tmHeight = static_cast<int16_t>(ascent + descent);
+  tm.tmInternalLeading =
+      static_cast<int16_t>(std::max<long>(0, tm.tmHeight - std::lround(em)));
+  if (fe && !spec) {
+    int extra = fe->line_gap - ((fe->win_ascent + fe->win_descent) -
+                                (fe->hhea_ascent + fe->hhea_descent));
+    tm.tmExternalLeading =
+        static_cast<int16_t>(std::max<long>(0, std::lround(extra * em / fe->upm)));
+  }
+  int max_width = 0;
+  for (int b = 0x20; b < 256; ++b) max_width = std::max<int>(max_width, rf->byte_glyph[b].advance);
+  if (fixed) {
+    tm.tmAveCharWidth = static_cast<int16_t>(cell);
+  } else {
+    double sum = kSpaceWeight * rf->byte_glyph[' '].advance;
+    for (int i = 0; i < 26; ++i) sum += kLetterWeights[i] * rf->byte_glyph['a' + i].advance;
+    tm.tmAveCharWidth = static_cast<int16_t>(std::lround(sum / 1000.0));
+  }
+  tm.tmMaxCharWidth = static_cast<int16_t>(max_width);
+  tm.tmWeight = static_cast<int16_t>(lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL);
+  if (fe && fe->weight >= 600 && tm.tmWeight < 600) tm.tmWeight = FW_BOLD;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x1F;
+  tm.tmBreakChar = 0x20;
+  BYTE family = lf.lfPitchAndFamily & 0xF0;
+  if (family == FF_DONTCARE)
+    family = fixed ? FF_MODERN : (fe && fe->serif) ? FF_ROMAN : FF_SWISS;
+  tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR |
+                                          TMPF_TRUETYPE);
+  tm.tmCharSet = lf.lfCharSet;
+  tm.tmOverhang = 0;
+  tm.tmDigitizedAspectX = static_cast<int16_t>(dev.dpi_x);
+  tm.tmDigitizedAspectY = static_cast<int16_t>(dev.dpi_y);
+
+  if (fe) {
+    double s = em / fe->upm;
+    rf->underline_size = std::max(1, static_cast<int>(std::lround(fe->underline_size * s)));
+    rf->underline_pos = std::clamp(static_cast<int>(std::lround(fe->underline_pos * s)), 1,
+                                   std::max(1, descent - rf->underline_size));
+    rf->strikeout_pos = std::max(1, static_cast<int>(std::lround(fe->strikeout_pos * s)));
+  }
+
+  // A Windows face name the layer maps keeps its name, so that a program that asked
+  // for "Courier New" reads "Courier New" back; any other request reads the real face.
+  if (!name.empty() && (alias_of(lower(name.c_str())) ||
+                        (fe && lower(name.c_str()) == lower(fe->family.c_str()))))
+    rf->face_name = name;
+  else
+    rf->face_name = fe ? fe->family : name;
+
+  RealizedFont& out = *rf;
+  l.fonts.emplace(key, std::move(rf));
+  return out;
+}
+
+RealizedFont& dc_realized_font(DC& dc) {
+  if (!dc.font_dirty && dc.font) return *dc.font;
+  HFONT h = dc_font_handle(dc);
+  FontObj* f = font_of(h);
+  const LOGFONT& lf = f->lf;
+  int height, width;
+  if (f->stock) {
+    // Stock fonts are device fonts: they keep their pixel size whatever the mapping.
+    height = mul_div(lf.lfHeight, dc.device.dpi_y, 96);
+    width = mul_div(lf.lfWidth, dc.device.dpi_x, 96);
+  } else {
+    height = scale_len_y(dc, std::abs(lf.lfHeight)) * (lf.lfHeight < 0 ? -1 : 1);
+    width = scale_len_x(dc, std::abs(lf.lfWidth));
+  }
+  dc.font = &realize_font(lf, height, width, f->stock_index, dc.device);
+  dc.font_dirty = false;
+  return *dc.font;
+}
+
+std::vector<std::string> installed_families() {
+  Library& l = lib();
+  std::lock_guard<std::mutex> guard(l.lock);
+  FcPattern* pat = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  std::set<std::string> names;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* fam = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch)
+      names.insert(reinterpret_cast<const char*>(fam));
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return {names.begin(), names.end()};
+}
+
+std::vector<FamilyFace> family_faces(const std::string& family, BYTE* pitch_and_family) {
+  Library& l = lib();
+  std::lock_guard<std::mutex> guard(l.lock);
+  std::string lname = lower(family.c_str());
+  const Alias* a = alias_of(lname);
+  std::string fc_family = family;
+  if (a) {
+    // The installed family that stands for the Windows name.
+    FaceEntry* fe = match_families(l, families_for("", a->generic), a->bold ? 700 : 400, false,
+                                   false);
+    if (!fe) return {};
+    fc_family = fe->family;
+  }
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(fc_family.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  std::set<std::pair<int, bool>> seen;
+  bool mono = false;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    int w = FC_WEIGHT_REGULAR, s = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL, spacing = 0;
+    FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &w);
+    FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &s);
+    FcPatternGetInteger(set->fonts[i], FC_WIDTH, 0, &width);
+    FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+    if (width != FC_WIDTH_NORMAL) continue;
+    mono = mono || spacing == FC_MONO;
+    int weight = static_cast<int>(FcWeightToOpenType(w) + 50) / 100 * 100;
+    if (a && a->bold && weight < 700) continue;
+    seen.insert({weight, s != FC_SLANT_ROMAN});
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (seen.empty()) return {};
+  auto rank = [](const std::pair<int, bool>& f) {
+    if (f.first == 400 && !f.second) return 0;
+    if (f.first == 700 && !f.second) return 1;
+    if (f.first == 400 && f.second) return 2;
+    if (f.first == 700 && f.second) return 3;
+    return 4;
+  };
+  std::vector<std::pair<int, bool>> faces(seen.begin(), seen.end());
+  std::stable_sort(faces.begin(), faces.end(), [&](const auto& x, const auto& y) {
+    int rx = rank(x), ry = rank(y);
+    if (rx != ry) return rx < ry;
+    return x.second != y.second ? !x.second : x.first < y.first;
+  });
+  if (pitch_and_family) {
+    Generic g = a ? a->generic : mono ? Generic::Mono : Generic::Sans;
+    *pitch_and_family = g == Generic::Mono ? (FIXED_PITCH | FF_MODERN)
+                        : g == Generic::Serif ? (VARIABLE_PITCH | FF_ROMAN)
+                                              : (VARIABLE_PITCH | FF_SWISS);
+  }
+  std::vector<FamilyFace> out;
+  for (const auto& f : faces) out.push_back({f.first, f.second});
+  return out;
+}
+
+}  // namespace win16::gdi

@@ -1,0 +1,81 @@
+// Realized fonts: a LOGFONT matched by fontconfig to an installed face and scaled for one
+// device, with Windows-style metrics and per-character advances in device units.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gdi/records.h"
+
+namespace win16::gdi {
+
+struct FaceEntry;
+
+// One character ready to draw: the glyph, the scaled font it comes from and its advance.
+struct GlyphInfo {
+  uint32_t index = 0;          // 0 is the face's default box
+  int16_t advance = 0;         // device units, whole pixels
+  int16_t offset = 0;          // x offset of the glyph in its cell (fixed fonts)
+  bool fallback = false;       // drawn from the fallback face
+};
+
+struct RealizedFont {
+  cairo_scaled_font_t* scaled = nullptr;
+  cairo_scaled_font_t* fallback = nullptr;  // for characters the face lacks; may be null
+  FaceEntry* face = nullptr;
+  FaceEntry* fallback_face = nullptr;
+  double em = 0;                // character height, device units
+  TEXTMETRIC tm{};              // device units
+  int cell_width = 0;           // every advance of a fixed font; 0 for proportional fonts
+  int underline_pos = 1;        // top of the underline, below the baseline
+  int underline_size = 1;
+  int strikeout_pos = 3;        // top of the strike-out line, above the baseline
+  bool oem = false;             // characters are OEM (code page 437) bytes
+  std::string face_name;        // what GetTextFace reports
+  GlyphInfo byte_glyph[256];    // the single-byte characters
+
+  // A Unicode character; looked up in the face, then in the fallback face.
+  GlyphInfo glyph(uint32_t cp);
+
+  std::mutex lock;              // guards `more`
+  std::unordered_map<uint32_t, GlyphInfo> more;
+};
+
+// The font for a LOGFONT on a device. `dev_height` and `dev_width` are the LOGFONT's
+// height and width already converted to device units (sign of the height kept);
+// `stock_index` gives a stock font's fixed cell instead of the face's own metrics.
+// Realized fonts are kept for the life of the process.
+RealizedFont& realize_font(const LOGFONT& lf, int dev_height, int dev_width, int stock_index,
+                           const DeviceDesc& device);
+
+// The LOGFONT of a stock font and whether `lf` is one of them (then its index).
+const LOGFONT* stock_logfont(int index);
+int stock_font_index_of(const LOGFONT& lf);
+
+// Families that fontconfig knows, and the faces (weight, italic) of one family, in the
+// order Regular, Bold, Italic, Bold Italic, then the rest by weight.
+struct FamilyFace {
+  int weight;
+  bool italic;
+};
+std::vector<std::string> installed_families();
+// Empty when the family is neither one of the Windows names the layer maps nor installed.
+std::vector<FamilyFace> family_faces(const std::string& family, BYTE* pitch_and_family);
+
+// --- character sets (charsets.cpp) -------------------------------------------------------
+
+// The Unicode character of a cp1252 byte, 0 where cp1252 has none. Control characters
+// keep their values; they are drawn as the default box.
+uint32_t cp1252_char(uint8_t b);
+uint32_t cp437_char(uint8_t b);
+// True when the bytes are valid UTF-8 and hold at least one multi-byte sequence.
+bool is_multibyte_utf8(const char* s, int n);
+// Decodes the text; `starts`, when given, receives the byte offset of each character.
+void decode_utf8(const char* s, int n, std::vector<uint32_t>& out, std::vector<int>* starts);
+
+}  // namespace win16::gdi

@@ -1,0 +1,207 @@
+// GDI's inner records: drawing objects, device contexts and the helpers every GDI file
+// shares. Nothing outside win16/gdi includes this header.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi_internal.h"
+#include "kernel/handles.h"
+#include "win16.h"
+
+namespace win16::gdi {
+
+struct RealizedFont;
+
+// --- objects ----------------------------------------------------------------------------
+
+struct PenObj {
+  int style = PS_SOLID;
+  int width = 0;  // logical units; 0 and 1 are one pixel
+  COLORREF color = 0;
+  bool stock = false;
+};
+
+struct BitmapObj;
+
+struct BrushObj {
+  int style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  // BS_PATTERN: 8 x 8 pixels taken from the bitmap when the brush was made, 0xAARRGGBB;
+  // a monochrome pattern is drawn in the text colour (0 bits) and background colour.
+  std::vector<uint32_t> pattern;
+  bool pattern_mono = false;
+  bool stock = false;
+};
+
+struct BitmapObj {
+  cairo_surface_t* surface = nullptr;  // ARGB32, owned
+  int width = 0, height = 0;
+  bool mono = false;       // one bit per pixel: pixels are opaque black or white
+  bool alpha = false;      // made by create_bitmap_argb with transparent pixels
+  int bits_pixel = 24;     // what GetObject reports
+  HDC selected_in = 0;     // the memory DC it is selected into
+  bool stock = false;      // the 1 x 1 monochrome bitmap of new memory DCs
+};
+
+struct FontObj {
+  LOGFONT lf{};
+  bool stock = false;
+  int stock_index = -1;    // the stock font whose fixed look it has, or -1
+};
+
+struct RegionObj {
+  cairo_region_t* region = nullptr;  // device units, owned
+};
+
+// --- device contexts --------------------------------------------------------------------
+
+enum class DcKind : uint8_t { Window, Memory, Display, Device };
+
+// The part of a DC that SaveDC keeps.
+struct DcState {
+  HPEN pen = 0;
+  HBRUSH brush = 0;
+  HFONT font = 0;
+  HBITMAP bitmap = 0;  // memory DCs
+  COLORREF bk_color = RGB(255, 255, 255);
+  COLORREF text_color = RGB(0, 0, 0);
+  int bk_mode = OPAQUE;
+  UINT text_align = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  int stretch_mode = BLACKONWHITE;
+  int map_mode = MM_TEXT;
+  int window_org_x = 0, window_org_y = 0;
+  int window_ext_x = 1, window_ext_y = 1;
+  int viewport_org_x = 0, viewport_org_y = 0;
+  int viewport_ext_x = 1, viewport_ext_y = 1;
+  int brush_org_x = 0, brush_org_y = 0;
+  int pos_x = 0, pos_y = 0;         // current position, logical units
+  cairo_region_t* app_clip = nullptr;  // SelectClipRgn and friends, device units; owned
+};
+
+struct DC {
+  HDC handle = 0;
+  DcKind kind = DcKind::Window;
+  DeviceDesc device;
+  cairo_surface_t* surface = nullptr;  // referenced while the DC draws on it
+  cairo_t* cr = nullptr;
+  HWND owner = 0;
+  // The clip the DC was made with and the clip now in force (device units). For memory
+  // DCs it is the selected bitmap's extent.
+  RECT made_clip{};
+  RECT base_clip{};
+  DcState st;
+  std::vector<DcState> saved;
+  HBITMAP default_bitmap = 0;  // the stock bitmap of a memory DC
+  // Derived, rebuilt when the clip changes: the effective clip in device units.
+  cairo_region_t* clip = nullptr;
+  bool clip_dirty = true;
+  bool cairo_clip_dirty = true;
+  // The realized font for the selected font and the present mapping.
+  RealizedFont* font = nullptr;
+  bool font_dirty = true;
+};
+
+DC* dc_of(HDC dc);
+PenObj* pen_of(HPEN pen);          // the DC's pen falls back to BLACK_PEN when deleted
+BrushObj* brush_of(HBRUSH brush);
+FontObj* font_of(HFONT font);
+BitmapObj* bitmap_of(HBITMAP bitmap);
+RegionObj* region_of(HRGN region);
+
+// The selected objects, falling back to the stock defaults when a selected handle has
+// been deleted behind the DC's back.
+PenObj& dc_pen(DC& dc);
+BrushObj& dc_brush(DC& dc);
+HFONT dc_font_handle(DC& dc);
+
+void init_stock_objects();
+HBITMAP stock_bitmap();
+// Points a memory DC at a bitmap's surface (after SelectObject or RestoreDC).
+void attach_surface(DC& dc, cairo_surface_t* surface, int width, int height);
+
+// --- mapping (mapping.cpp) --------------------------------------------------------------
+
+int map_x(const DC& dc, int x);  // logical -> device
+int map_y(const DC& dc, int y);
+int unmap_x(const DC& dc, int x);  // device -> logical
+int unmap_y(const DC& dc, int y);
+// Lengths in device units of a logical length along x or y (absolute values).
+int scale_len_x(const DC& dc, int len);
+int scale_len_y(const DC& dc, int len);
+int unscale_len_x(const DC& dc, int len);
+int unscale_len_y(const DC& dc, int len);
+// A logical rectangle in device units, normalized so that left <= right, top <= bottom.
+RECT map_rect(const DC& dc, const RECT& r);
+int mul_div(int a, int b, int c);  // a * b / c rounded to nearest, as MulDiv
+
+// --- clipping (regions.cpp) -------------------------------------------------------------
+
+// The effective clip in device units: the base clip, the application's clip and the
+// device's extent together.
+const cairo_region_t* dc_clip(DC& dc);
+void invalidate_clip(DC& dc);
+// Makes the cairo context clip to dc_clip (device units are the context's user space).
+void apply_cairo_clip(DC& dc);
+int region_type(const cairo_region_t* r);
+
+// --- raster operations (raster.cpp) -----------------------------------------------------
+
+// Pixels of a DC's surface when it is an image surface at one surface pixel per device
+// unit; the rest of GDI draws through cairo otherwise.
+struct Pixels {
+  uint32_t* data = nullptr;
+  int stride = 0;  // in pixels
+  int width = 0, height = 0;
+  int ox = 0, oy = 0;  // surface pixel of device (0,0)
+  uint32_t* at(int dx, int dy) const { return data + (dy + oy) * stride + (dx + ox); }
+};
+bool begin_pixels(DC& dc, Pixels& px);
+void end_pixels(DC& dc, const RECT& device_rect);
+
+uint32_t argb_of(COLORREF c);  // opaque pixel of a colour
+COLORREF colorref_of(uint32_t argb);
+// The colour as the DC's device holds it: a monochrome bitmap keeps black or white only.
+uint32_t device_pixel(const DC& dc, COLORREF c);
+uint32_t apply_rop2(int rop2, uint32_t pen, uint32_t dst);
+uint32_t apply_rop3(uint8_t rop, uint32_t pat, uint32_t src, uint32_t dst);
+
+// What paints an area: a solid colour, or a brush's pattern in device coordinates.
+struct Paint {
+  bool none = true;          // a null brush or pen
+  bool solid = true;
+  uint32_t color = 0;        // device pixel for solid paints
+  const BrushObj* brush = nullptr;
+  uint32_t fore = 0, back = 0;  // hatch / mono pattern colours
+  bool back_transparent = false;  // hatch background in TRANSPARENT mode
+  int org_x = 0, org_y = 0;  // brush origin in device units
+  // The pixel at device (x, y); false where the pattern leaves the pixel alone.
+  bool pixel(int x, int y, uint32_t& out) const;
+};
+Paint brush_paint(DC& dc, const BrushObj& brush);
+Paint color_paint(DC& dc, COLORREF c);
+
+// Fills a device rectangle with a paint and a binary raster operation, clipped.
+void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2);
+// Fills a device rectangle through a ternary raster operation with a pattern only.
+void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop);
+// Draws a one-pixel line from (x0,y0) to (x1,y1), device units, end point excluded;
+// `style` is a pen style (dashes in OPAQUE mode have background-coloured gaps).
+void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t color,
+                    int rop2);
+// Fills the area cairo would fill for a path built by `path` (device units), through a
+// mask without anti-aliasing, with the paint and the raster operation.
+void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg,
+                    const Paint& p, int rop2, bool stroke, double line_width);
+
+// --- fonts (fonts.cpp) ------------------------------------------------------------------
+
+// The DC's realized font, made again after SelectObject or a change of the mapping.
+RealizedFont& dc_realized_font(DC& dc);
+
+}  // namespace win16::gdi

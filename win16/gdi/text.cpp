@@ -1,0 +1,292 @@
+// Text output and measurement: ExtTextOut, TextOut, GetTextExtent, GetTextMetrics,
+// GetTextFace, GetCharWidth, and the trace of drawn texts.
+//
+// Glyphs are placed on whole device pixels; a fixed-pitch font puts every character in a
+// cell of exactly its cell width. With the OPAQUE background mode the character cells are
+// filled with the background colour before the glyphs are drawn.
+#include "gdi/text.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace win16::gdi {
+namespace {
+
+struct Trace {
+  std::mutex lock;
+  bool on = false;
+  std::vector<TextTrace> entries;
+};
+
+Trace& trace() {
+  static Trace t;
+  return t;
+}
+
+int16_t c16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+RECT intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+void fill_clipped(DC& dc, RECT r, const RECT* clip, const Paint& p) {
+  if (clip) r = intersect(r, *clip);
+  fill_rect_rop2(dc, r, p, R2_COPYPEN);
+}
+
+void show_glyphs(DC& dc, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs) {
+  if (glyphs.empty() || !font) return;
+  cairo_set_scaled_font(dc.cr, font);
+  cairo_show_glyphs(dc.cr, glyphs.data(), static_cast<int>(glyphs.size()));
+}
+
+// ExtTextOut and TextOut: `utf8` allows the UTF-8 reading of TextOut.
+BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int count,
+              const int* dx, bool utf8_allowed) {
+  DC* dc = dc_of(h);
+  if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
+  RealizedFont& font = dc_realized_font(*dc);
+  UINT align = dc->st.text_align;
+  if (align & TA_UPDATECP) x = dc->st.pos_x, y = dc->st.pos_y;
+
+  bool utf8 = utf8_allowed && shows_as_utf8(text, count);
+  TextRun run;
+  if (dx) {
+    std::vector<uint32_t> chars;
+    decode_text(font, text, count, utf8, chars, nullptr);
+    const DcState& s = dc->st;
+    for (size_t i = 0; i < chars.size(); ++i)
+      run.add(glyph_of(font, chars[i], utf8), mul_div(dx[i], s.viewport_ext_x, s.window_ext_x));
+  } else {
+    run = layout_text(font, text, count, utf8);
+  }
+
+  int rx = map_x(*dc, x), ry = map_y(*dc, y);
+  int left = rx, top = ry;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left = rx - run.width / 2;
+  else if (align & TA_RIGHT)
+    left = rx - run.width;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    top = ry - font.tm.tmAscent;
+  else if (align & TA_BOTTOM)
+    top = ry - font.tm.tmHeight;
+
+  RECT dev_rect{};
+  if (rect) dev_rect = map_rect(*dc, *rect);
+  const RECT* clip = rect && (options & ETO_CLIPPED) ? &dev_rect : nullptr;
+  const RECT* opaque = rect && (options & ETO_OPAQUE) ? &dev_rect : nullptr;
+  draw_run(*dc, font, run, left, top, clip, opaque, dc->st.bk_mode == OPAQUE);
+
+  if (align & TA_UPDATECP) {
+    int w = unscale_len_x(*dc, run.width);
+    if ((align & TA_CENTER) == TA_CENTER) {
+    } else if (align & TA_RIGHT) {
+      dc->st.pos_x = x - w;
+    } else {
+      dc->st.pos_x = x + w;
+    }
+  }
+  if (count > 0) trace_text(*dc, unmap_x(*dc, left), unmap_y(*dc, top), std::string(text, count));
+  return TRUE;
+}
+
+}  // namespace
+
+void TextRun::add(const GlyphInfo& g, int advance, bool underline, bool hide) {
+  glyphs.push_back(g);
+  advances.push_back(advance);
+  underlined.push_back(underline ? 1 : 0);
+  hidden.push_back(hide ? 1 : 0);
+  width += advance;
+}
+
+bool shows_as_utf8(const char* s, int n) { return s && n > 1 && is_multibyte_utf8(s, n); }
+
+void decode_text(const RealizedFont&, const char* s, int n, bool utf8,
+                 std::vector<uint32_t>& chars, std::vector<int>* starts) {
+  if (utf8) {
+    decode_utf8(s, n, chars, starts);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    chars.push_back(static_cast<uint8_t>(s[i]));
+    if (starts) starts->push_back(i);
+  }
+}
+
+GlyphInfo glyph_of(RealizedFont& font, uint32_t ch, bool utf8) {
+  // Single-byte text indexes the font's byte table; so does the ASCII part of UTF-8.
+  if (!utf8 || ch < 0x80) return font.byte_glyph[ch & 0xFF];
+  std::lock_guard<std::mutex> g(font.lock);
+  auto it = font.more.find(ch);
+  if (it != font.more.end()) return it->second;
+  GlyphInfo gi = font.glyph(ch);
+  font.more.emplace(ch, gi);
+  return gi;
+}
+
+TextRun layout_text(RealizedFont& font, const char* s, int n, bool utf8) {
+  TextRun run;
+  if (!utf8) {
+    run.glyphs.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      const GlyphInfo& g = font.byte_glyph[static_cast<uint8_t>(s[i])];
+      run.add(g, g.advance);
+    }
+    return run;
+  }
+  std::vector<uint32_t> chars;
+  decode_utf8(s, n, chars, nullptr);
+  for (uint32_t c : chars) {
+    GlyphInfo g = glyph_of(font, c, true);
+    run.add(g, g.advance);
+  }
+  return run;
+}
+
+void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
+              const RECT* opaque, bool fill_cells) {
+  Paint bk = color_paint(dc, dc.st.bk_color);
+  if (opaque) fill_rect_rop2(dc, *opaque, bk, R2_COPYPEN);
+  int height = font.tm.tmHeight;
+  if (fill_cells && run.width > 0 && !opaque)
+    fill_clipped(dc, RECT{c16(x), c16(top), c16(x + run.width), c16(top + height)}, clip, bk);
+  if (run.glyphs.empty()) return;
+
+  uint32_t fg = device_pixel(dc, dc.st.text_color);
+  int baseline = top + font.tm.tmAscent;
+  std::vector<cairo_glyph_t> primary, fallback;
+  int pen = x;
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    const GlyphInfo& g = run.glyphs[i];
+    if (!run.hidden[i]) {
+      cairo_glyph_t cg{g.index, static_cast<double>(pen + g.offset), static_cast<double>(baseline)};
+      (g.fallback ? fallback : primary).push_back(cg);
+    }
+    pen += run.advances[i];
+  }
+  cairo_save(dc.cr);
+  apply_cairo_clip(dc);
+  if (clip) {
+    cairo_rectangle(dc.cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    cairo_clip(dc.cr);
+  }
+  cairo_set_source_rgb(dc.cr, ((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0,
+                       (fg & 0xFF) / 255.0);
+  show_glyphs(dc, font.scaled, primary);
+  show_glyphs(dc, font.fallback, fallback);
+  cairo_restore(dc.cr);
+
+  // Underlines and strike-outs are whole-pixel bars in the text colour.
+  Paint ink = color_paint(dc, dc.st.text_color);
+  int ul_top = baseline + font.underline_pos;
+  if (font.tm.tmUnderlined)
+    fill_clipped(dc, RECT{c16(x), c16(ul_top), c16(x + run.width), c16(ul_top + font.underline_size)},
+                 clip, ink);
+  if (font.tm.tmStruckOut) {
+    int st = baseline - font.strikeout_pos;
+    fill_clipped(dc, RECT{c16(x), c16(st), c16(x + run.width), c16(st + font.underline_size)}, clip,
+                 ink);
+  }
+  pen = x;
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    if (run.underlined[i])
+      fill_clipped(dc, RECT{c16(pen), c16(ul_top), c16(pen + run.advances[i]), c16(ul_top + 1)}, clip,
+                   ink);
+    pen += run.advances[i];
+  }
+}
+
+void trace_text(const DC& dc, int logical_x, int logical_y, std::string text) {
+  Trace& t = trace();
+  std::lock_guard<std::mutex> g(t.lock);
+  if (t.on) t.entries.push_back(TextTrace{dc.owner, logical_x, logical_y, std::move(text)});
+}
+
+void trace_enable(bool on) {
+  Trace& t = trace();
+  std::lock_guard<std::mutex> g(t.lock);
+  t.on = on;
+  if (!on) t.entries.clear();
+}
+
+std::vector<TextTrace> trace_take() {
+  Trace& t = trace();
+  std::lock_guard<std::mutex> g(t.lock);
+  std::vector<TextTrace> out;
+  out.swap(t.entries);
+  return out;
+}
+
+}  // namespace win16::gdi
+
+using namespace win16;
+using namespace win16::gdi;
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count,
+                const int* dx) {
+  return text_out(dc, x, y, options, rect, text, static_cast<int>(count), dx, false);
+}
+
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+  return text_out(dc, x, y, 0, nullptr, text, count, nullptr, true);
+}
+
+BOOL GetTextExtentPoint(HDC h, LPCSTR text, int count, LPSIZE size) {
+  DC* dc = dc_of(h);
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  RealizedFont& font = dc_realized_font(*dc);
+  TextRun run = layout_text(font, text, count, shows_as_utf8(text, count));
+  size->cx = c16(unscale_len_x(*dc, run.width));
+  size->cy = c16(unscale_len_y(*dc, font.tm.tmHeight));
+  return TRUE;
+}
+
+DWORD GetTextExtent(HDC h, LPCSTR text, int count) {
+  SIZE s{};
+  if (!GetTextExtentPoint(h, text, count, &s)) return 0;
+  return static_cast<DWORD>(MAKELONG(s.cx, s.cy));
+}
+
+BOOL GetTextMetrics(HDC h, LPTEXTMETRIC tm) {
+  DC* dc = dc_of(h);
+  if (!dc || !tm) return FALSE;
+  *tm = dc_realized_font(*dc).tm;
+  if (dc->st.map_mode != MM_TEXT) {
+    auto ly = [&](int16_t& v) { v = c16(unscale_len_y(*dc, v)); };
+    auto lx = [&](int16_t& v) { v = c16(unscale_len_x(*dc, v)); };
+    ly(tm->tmHeight), ly(tm->tmAscent), ly(tm->tmDescent), ly(tm->tmInternalLeading),
+        ly(tm->tmExternalLeading), lx(tm->tmAveCharWidth), lx(tm->tmMaxCharWidth),
+        lx(tm->tmOverhang);
+  }
+  return TRUE;
+}
+
+int GetTextFace(HDC h, int size, LPSTR face) {
+  DC* dc = dc_of(h);
+  if (!dc) return 0;
+  const std::string& name = dc_realized_font(*dc).face_name;
+  if (!face) return static_cast<int>(name.size()) + 1;
+  if (size <= 0) return 0;
+  int n = std::min(static_cast<int>(name.size()), size - 1);
+  std::memcpy(face, name.data(), static_cast<size_t>(n));
+  face[n] = 0;
+  return n;
+}
+
+BOOL GetCharWidth(HDC h, UINT first, UINT last, int* widths) {
+  DC* dc = dc_of(h);
+  if (!dc || !widths || first > last || last > 255) return FALSE;
+  RealizedFont& font = dc_realized_font(*dc);
+  for (UINT c = first; c <= last; ++c)
+    widths[c - first] = unscale_len_x(*dc, font.byte_glyph[c].advance);
+  return TRUE;
+}

@@ -1,0 +1,43 @@
+// The text engine that ExtTextOut, TextOut and DrawText share: characters to glyphs,
+// glyphs to pixels, and the trace of drawn texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/fonts.h"
+#include "gdi/records.h"
+
+namespace win16::gdi {
+
+// A line of text laid out in device units: one glyph and one advance per character.
+struct TextRun {
+  std::vector<GlyphInfo> glyphs;
+  std::vector<int> advances;
+  std::vector<uint8_t> underlined;  // characters marked by a '&' prefix
+  std::vector<uint8_t> hidden;      // characters that take room but show nothing (tabs)
+  int width = 0;
+  void add(const GlyphInfo& g, int advance, bool underline = false, bool hide = false);
+};
+
+// The characters of a string: cp1252 (or OEM) bytes, or UTF-8 when `utf8` is set.
+void decode_text(const RealizedFont& font, const char* s, int n, bool utf8,
+                 std::vector<uint32_t>& chars, std::vector<int>* starts);
+// The glyph of one decoded character (a byte value below 256 for single-byte text).
+GlyphInfo glyph_of(RealizedFont& font, uint32_t ch, bool utf8);
+// Lays out a whole string with the font's own advances.
+TextRun layout_text(RealizedFont& font, const char* s, int n, bool utf8);
+// Whether TextOut and DrawText show the string as UTF-8.
+bool shows_as_utf8(const char* s, int n);
+
+// Draws a run with its cells' top-left at (x, top), device units. `clip` (ETO_CLIPPED)
+// limits glyphs and cells; `opaque` (ETO_OPAQUE) is filled with the background colour
+// first; `fill_cells` fills the cells with the background colour (OPAQUE mode).
+void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
+              const RECT* opaque, bool fill_cells);
+
+// Records a drawn text when the trace is on.
+void trace_text(const DC& dc, int logical_x, int logical_y, std::string text);
+
+}  // namespace win16::gdi

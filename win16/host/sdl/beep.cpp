@@ -1,0 +1,58 @@
+#include "host/sdl/beep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace win16::host::sdl {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kSeconds = 0.12;
+constexpr double kPitch = 1046.5;  // C6: bright enough to notice, low enough not to hurt
+constexpr double kVolume = 0.2;
+
+}  // namespace
+
+Beeper::~Beeper() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Beeper::open() {
+  if (tried_) return device_ != 0;
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  subsystem_ = true;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;
+  // No callback: the sound is queued with SDL_QueueAudio. SDL converts to whatever the
+  // device takes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (!device_) return false;
+  // The "ding": a sine with a 5 ms rise (no click at the start) and an exponential decay
+  // that reaches silence at the end.
+  int n = static_cast<int>(kRate * kSeconds);
+  samples_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double attack = std::min(1.0, t / 0.005);
+    double decay = std::exp(-t * 30.0) * (1.0 - static_cast<double>(i) / n);
+    samples_[i] = static_cast<float>(kVolume * attack * decay * std::sin(2 * M_PI * kPitch * t));
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void Beeper::ring() {
+  ++count_;
+  if (!open()) return;
+  // A beep that comes while the last one still plays starts afresh rather than queueing
+  // up a train of dings.
+  SDL_ClearQueuedAudio(device_);
+  SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(float)));
+}
+
+}  // namespace win16::host::sdl

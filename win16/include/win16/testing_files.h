@@ -1,0 +1,34 @@
+// Fault injection into the layer's file functions, for tests.
+//
+// A fault makes the n-th call of one kind on a handle fail with a chosen errno (EIO,
+// ENOSPC, ...), counted from the moment it is armed (n = 1: the very next call). The call
+// then does nothing and returns its failure value, and the DOS code of that errno becomes
+// the thread's last file error, as OF_PARSE reports it. A fault fires once. Seeks are
+// _llseek calls, reads _lread and _hread, writes _lwrite and _hwrite, flushes
+// Win16FlushFile; a read that the cache could serve fails all the same.
+#pragma once
+
+#include <sys/types.h>
+
+#include "win16/types.h"
+
+namespace win16::testing {
+
+enum class FileCall : unsigned char { Seek, Read, Write, Flush };
+
+// Arms a fault on an open handle; false when the handle is not an open file.
+bool FailFileCall(HFILE file, FileCall call, unsigned nth, int error_number);
+// Arms a fault for the next handle that OpenFile, _lopen or _lcreat opens (several calls
+// arm several kinds; a second one of the same kind replaces the first).
+void FailNextOpenedFile(FileCall call, unsigned nth, int error_number);
+// Disarms the faults of every handle and of the next open.
+void ClearFileFaults();
+
+// Sets the size of the file at path from outside the layer (truncate() by path), as
+// another program would behind the program's back. Returns 0 or the errno.
+int ResizeFileBehindBack(const char* path, off_t size);
+
+// How many times the handle's reads went to the file (pread calls); -1 for a bad handle.
+long FileDiskReads(HFILE file);
+
+}  // namespace win16::testing

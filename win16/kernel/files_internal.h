@@ -1,0 +1,84 @@
+// Inside the file functions: the object behind a file handle, DOS error codes, faults.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "win16/types.h"
+
+namespace win16::files {
+
+// DOS error codes the layer reports (see win16/files.h for when).
+enum DosError : UINT {
+  kNoError = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kOutOfMemory = 8,
+  kInvalidAccess = 12,
+  kWriteProtected = 19,
+  kSeekError = 25,
+  kWriteFault = 29,
+  kReadFault = 30,
+  kGeneralFailure = 31,
+  kSharingViolation = 32,
+  kSharingBufferExceeded = 36,
+  kHandleEof = 38,
+  kDiskFull = 39,
+  kNegativeSeek = 131,
+};
+
+enum class Op : unsigned char { Open, Seek, Read, Write, Flush, Close };
+
+// The DOS code for an errno, as seen by an operation (EIO is a read or a write fault).
+UINT dos_error(int error_number, Op op);
+
+// The thread's last file error, reported by OF_PARSE.
+UINT last_error();
+void set_last_error(UINT code);
+
+// The read window holds up to 64 KiB. It is filled a page at a time where reads jump
+// about, and with twice as much at each fill while they run on through the file.
+constexpr size_t kWindowSize = 64 * 1024;
+constexpr size_t kWindowPage = 4 * 1024;
+
+struct Fault {
+  unsigned countdown = 0;  // 0: not armed
+  int error_number = 0;
+};
+
+struct FileObject {
+  int fd = -1;
+  bool readable = false;
+  bool writable = false;
+  int64_t position = 0;
+
+  // The read window: bytes [window_base, window_base + window_length) of the file, as
+  // they were when `seen` was taken (or as written through this handle since).
+  std::unique_ptr<unsigned char[]> window;
+  int64_t window_base = 0;
+  size_t window_length = 0;
+  size_t window_fill = kWindowPage;  // bytes asked for at the next fill
+  bool window_valid = false;
+  struct stat seen {};
+
+  Fault faults[4];  // indexed by testing::FileCall
+  long disk_reads = 0;
+};
+
+// The object of a live file handle, or nullptr.
+FileObject* object_of(HFILE file);
+
+// True when an armed fault of that kind fires on this call; errno is then set.
+bool fault_fires(FileObject& f, unsigned call);
+
+// Hands pending faults of the next open to a new object.
+void take_pending_faults(FileObject& f);
+
+}  // namespace win16::files
