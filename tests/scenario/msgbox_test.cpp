@@ -31,7 +31,7 @@ LRESULT CALLBACK owner_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND make_window(const char* title, int x) {
   WNDCLASS wc{};
   wc.lpfnWndProc = owner_proc;
-  wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+  wc.hbrBackground = COLOR_WINDOW + 1;
   wc.lpszClassName = "BoxOwner";
   RegisterClass(&wc);  // a second call for a second window fails harmlessly
   return CreateWindow("BoxOwner", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 40, 300, 200, 0, 0,

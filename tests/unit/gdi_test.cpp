@@ -141,8 +141,9 @@ TEST(GdiLines, DashedPenLeavesGapsAndTheSunkenFrameMeetsAtTheCorners) {
   LineTo(f.dc, 10, 10);
   LineTo(f.dc, 10, 2);
   EXPECT_EQ(f.px(2, 2), 0xFF808080u);
+  EXPECT_EQ(f.px(10, 2), 0xFF808080u);
   EXPECT_EQ(f.px(2, 10), kWhite);
-  EXPECT_EQ(f.px(10, 2), kWhite);
+  EXPECT_EQ(f.px(10, 10), kWhite);
   EXPECT_EQ(f.changed(kBlack), 32);
   SelectObject(f.dc, old);
   DeleteObject(grey);
@@ -372,8 +373,42 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawTextCase{"A&&B", DT_SINGLELINE, "A&B", 1},
                     DrawTextCase{"&File", DT_SINGLELINE | DT_NOPREFIX, "&File", 1},
                     DrawTextCase{"one\r\ntwo\nthree", DT_LEFT, "one", 3},
-                    DrawTextCase{"Cannot open the file because it is locked by another program",
-                                 DT_WORDBREAK, "Cannot open the", 4}));
+                    DrawTextCase{"one\r\ntwo", DT_SINGLELINE | DT_NOPREFIX, "one\r\ntwo", 1}));
+
+TEST(GdiText, DrawTextWordBreakFillsEachLineAsFarAsItFits) {
+  Canvas cv(200, 200);
+  SelectObject(cv.dc, GetStockObject(ANSI_VAR_FONT));
+  const std::string text =
+      "Cannot open the file because another program holds it; Supercalifragilisticexpialidocious "
+      "stays whole.";
+  RECT r{10, 10, 90, 190};
+  win16::gdi::trace_enable(true);
+  int height = DrawText(cv.dc, text.c_str(), -1, &r, DT_WORDBREAK);
+  auto lines = win16::gdi::trace_take();
+  win16::gdi::trace_enable(false);
+  TEXTMETRIC tm;
+  GetTextMetrics(cv.dc, &tm);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(height, static_cast<int>(lines.size()) * tm.tmHeight);
+  auto width = [&](const std::string& s) {
+    return static_cast<int>(LOWORD(GetTextExtent(cv.dc, s.c_str(), static_cast<int>(s.size()))));
+  };
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i].text;
+    EXPECT_EQ(lines[i].y, 10 + static_cast<int>(i) * tm.tmHeight);
+    if (l.find(' ') != std::string::npos) {
+      EXPECT_LE(width(l), 80) << l;
+    }
+    if (i + 1 < lines.size()) {
+      std::string next_word = lines[i + 1].text.substr(0, lines[i + 1].text.find(' '));
+      EXPECT_GT(width(l + " " + next_word), 80) << "the next word would have fitted: " << l;
+    }
+    joined += (i ? " " : "") + l;
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(lines[4].text, "Supercalifragilisticexpialidocious");
+}
 
 TEST(GdiText, DrawTextPrefixUnderlinesAndCalcRectMeasures) {
   Canvas a(100, 30), b(100, 30);

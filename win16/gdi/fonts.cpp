@@ -62,7 +62,7 @@ namespace {
 // Rendering choices for screen text (see the comment at the top).
 constexpr cairo_antialias_t kFixedAntialias = CAIRO_ANTIALIAS_NONE;
 constexpr cairo_antialias_t kPropAntialias = CAIRO_ANTIALIAS_GRAY;
-constexpr bool kPropAutohint = true;
+constexpr bool kPropAutohint = false;
 
 enum class Generic { Sans, Serif, Mono };
 
@@ -89,12 +89,14 @@ const char* const kGenericFamilies[3][3] = {
 };
 
 // The stock fonts. `em`, `ascent`, `descent` and `cell` (at 96 dpi) give the fixed cell
-// of a raster font; em 0 realizes the LOGFONT as any other.
+// of a raster font, `faces` the installed families that draw it best; em 0 realizes the
+// LOGFONT as any other.
 struct StockFont {
   int index;
   LOGFONT lf;
   double em;
   int ascent, descent, cell;
+  std::vector<std::string> faces;
 };
 
 LOGFONT make_lf(int height, int width, int weight, BYTE charset, BYTE pitch, const char* face) {
@@ -111,18 +113,19 @@ LOGFONT make_lf(int height, int width, int weight, BYTE charset, BYTE pitch, con
 const std::vector<StockFont>& stock_fonts() {
   static const std::vector<StockFont> fonts = {
       {OEM_FIXED_FONT, make_lf(14, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"),
-       13, 11, 3, 8},
+       12, 11, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
       {ANSI_FIXED_FONT, make_lf(14, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"),
-       13, 11, 3, 8},
+       12, 11, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
       {ANSI_VAR_FONT,
        make_lf(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"), 0, 0,
-       0, 0},
+       0, 0, {}},
       {SYSTEM_FONT, make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13,
-       13, 3, 0},
+       13, 3, 0, {}},
       {DEVICE_DEFAULT_FONT,
-       make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13, 13, 3, 0},
+       make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13, 13, 3, 0, {}},
       {SYSTEM_FIXED_FONT,
-       make_lf(15, 8, FW_BOLD, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys"), 13, 12, 3, 8},
+       make_lf(15, 8, FW_BOLD, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys"), 12, 12, 3, 8,
+       {"DejaVu Sans Mono", "Liberation Mono"}},
   };
   return fonts;
 }
@@ -331,11 +334,15 @@ uint32_t char_index(cairo_scaled_font_t* sf, uint32_t cp) {
   return gi;
 }
 
-int hinted_advance(cairo_scaled_font_t* sf, uint32_t index) {
+cairo_text_extents_t glyph_extents(cairo_scaled_font_t* sf, uint32_t index) {
   cairo_glyph_t g{index, 0, 0};
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(sf, &g, 1, &e);
-  return static_cast<int>(std::lround(e.x_advance));
+  return e;
+}
+
+int hinted_advance(cairo_scaled_font_t* sf, uint32_t index) {
+  return static_cast<int>(std::lround(glyph_extents(sf, index).x_advance));
 }
 
 }  // namespace
@@ -349,10 +356,13 @@ GlyphInfo RealizedFont::glyph(uint32_t cp) {
       if (f != 0) gi.index = f, gi.fallback = true;
     }
   }
-  int natural = hinted_advance(gi.fallback ? fallback : scaled, gi.index);
+  cairo_text_extents_t e = glyph_extents(gi.fallback ? fallback : scaled, gi.index);
+  int natural = static_cast<int>(std::lround(e.x_advance));
   if (cell_width > 0) {
     gi.advance = static_cast<int16_t>(cell_width);
     gi.offset = static_cast<int16_t>((cell_width - natural) / 2);
+    double left = gi.offset + e.x_bearing, right = left + e.width;
+    gi.clip = e.width > 0 && (left < -0.01 || right > cell_width + 0.01);
   } else {
     gi.advance = static_cast<int16_t>(natural);
   }
@@ -396,7 +406,15 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
 
   auto rf = std::make_unique<RealizedFont>();
   std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-  FaceEntry* fe = match_logfont(l, lf, screen);
+
+  const StockFont* spec = nullptr;
+  for (const StockFont& s : stock_fonts())
+    if (s.index == stock_index && s.em > 0) spec = &s;
+
+  FaceEntry* fe = nullptr;
+  if (spec && !spec->faces.empty())
+    fe = match_families(l, spec->faces, lf.lfWeight > 0 ? lf.lfWeight : 400, false, false);
+  if (!fe) fe = match_logfont(l, lf, screen);
   if (!fe) {
     // Not even a generic family could be matched: fontconfig has no fonts at all. Take
     // any face so that text still measures and the program keeps running.
@@ -404,10 +422,6 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   }
   rf->face = fe;
   rf->oem = lf.lfCharSet == OEM_CHARSET;
-
-  const StockFont* spec = nullptr;
-  for (const StockFont& s : stock_fonts())
-    if (s.index == stock_index && s.em > 0) spec = &s;
 
   double em, em_x;
   int ascent, descent, cell = 0;

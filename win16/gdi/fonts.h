@@ -22,6 +22,7 @@ struct GlyphInfo {
   int16_t advance = 0;         // device units, whole pixels
   int16_t offset = 0;          // x offset of the glyph in its cell (fixed fonts)
   bool fallback = false;       // drawn from the fallback face
+  bool clip = false;           // ink wider than its fixed cell: drawn clipped to the cell
 };
 
 struct RealizedFont {

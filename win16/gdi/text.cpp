@@ -164,13 +164,15 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   uint32_t fg = device_pixel(dc, dc.st.text_color);
   int baseline = top + font.tm.tmAscent;
   std::vector<cairo_glyph_t> primary, fallback;
+  std::vector<size_t> wide;  // glyphs of a fixed font that reach out of their cells
   int pen = x;
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
     const GlyphInfo& g = run.glyphs[i];
-    if (!run.hidden[i]) {
+    if (!run.hidden[i] && !g.clip) {
       cairo_glyph_t cg{g.index, static_cast<double>(pen + g.offset), static_cast<double>(baseline)};
       (g.fallback ? fallback : primary).push_back(cg);
     }
+    if (!run.hidden[i] && g.clip) wide.push_back(i);
     pen += run.advances[i];
   }
   cairo_save(dc.cr);
@@ -183,6 +185,23 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
                        (fg & 0xFF) / 255.0);
   show_glyphs(dc, font.scaled, primary);
   show_glyphs(dc, font.fallback, fallback);
+  if (!wide.empty()) {
+    pen = x;
+    size_t next = 0;
+    for (size_t i = 0; i < run.glyphs.size() && next < wide.size(); ++i) {
+      if (i == wide[next]) {
+        const GlyphInfo& g = run.glyphs[i];
+        cairo_save(dc.cr);
+        cairo_rectangle(dc.cr, pen, top - height, run.advances[i], 3 * height);
+        cairo_clip(dc.cr);
+        show_glyphs(dc, g.fallback ? font.fallback : font.scaled,
+                    {cairo_glyph_t{g.index, static_cast<double>(pen + g.offset), static_cast<double>(baseline)}});
+        cairo_restore(dc.cr);
+        ++next;
+      }
+      pen += run.advances[i];
+    }
+  }
   cairo_restore(dc.cr);
 
   // Underlines and strike-outs are whole-pixel bars in the text colour.

@@ -2,8 +2,8 @@
 //
 // Each handle keeps its own position and uses pread/pwrite, so the descriptor's offset
 // never matters. Small reads are served from one page-aligned window of the file, of
-// 4 KiB after a jump and growing to 64 KiB while the reads run on (a search or a print
-// walks the file record by record; a jump to a record needs only its page). The
+// 4 KiB after a jump and growing to 64 KiB while the reads run on (a scan through the
+// file in small pieces then costs few reads; a jump to one piece needs only its page). The
 // window is trusted only while fstat() shows the same size and change times as when it
 // was filled (or last written through this handle): that costs one system call per read,
 // but it means that bytes another program removed or changed are never served.

@@ -1,7 +1,6 @@
 #include "kernel/profile_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +8,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <list>
 #include <mutex>
-#include <vector>
+
+#include "kernel/system_folder.h"
 
 namespace win16::profile {
 namespace {
@@ -118,27 +117,7 @@ std::string temporary_name(const std::string& path) {
 
 }  // namespace
 
-std::string system_folder() {
-  std::string base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] == '/') {
-    base = xdg;
-  } else if (home && home[0] == '/') {
-    base = std::string(home) + "/.config";
-  } else {
-    struct passwd pw, *found = nullptr;
-    std::vector<char> buf(16384);
-    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
-        found->pw_dir && found->pw_dir[0] == '/') {
-      base = std::string(found->pw_dir) + "/.config";
-    } else {
-      base = "/tmp";
-    }
-  }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/win16";
-}
+std::string system_folder() { return win16::system_folder(false); }
 
 bool make_system_folder() {
   std::string dir = system_folder();

@@ -9,9 +9,8 @@
 
 namespace win16::profile {
 
-// The layer's system folder: $XDG_CONFIG_HOME/win16 when XDG_CONFIG_HOME is an absolute
-// path, else $HOME/.config/win16 (the password database gives the home when HOME is
-// unset). Read from the environment at every call.
+// The layer's system folder (kernel/system_folder.h), read from the environment at
+// every call, so a test may move it.
 std::string system_folder();
 // Creates the system folder and any missing parent with mode 0700; true when it exists.
 bool make_system_folder();

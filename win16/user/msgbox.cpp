@@ -340,8 +340,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   std::vector<HWND> disabled;
   if (owner || (flags & (MB_TASKMODAL | MB_SYSTEMMODAL))) disabled = disable_task_windows(box);
   ShowWindow(box, SW_SHOWNORMAL);
-  focus_button(&state, state.focus);
+  // The box is painted before a button repaints itself for the focus, so that the box's
+  // background does not cover the button afterwards.
   UpdateWindow(box);
+  focus_button(&state, state.focus);
 
   bool quit = !run_modal_loop([&] { return state.done || !IsWindow(box); },
                               [&](MSG& m) { return box_key(box, &state, m); });

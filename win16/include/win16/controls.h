@@ -237,9 +237,15 @@ void GetScrollRange(HWND hwnd, int bar, int* min, int* max);
 #define DLGC_WANTCHARS 0x0080
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
+// The dialog's window slots. Window extra slots are pointer-sized in this layer (see
+// GetWindowPtr), so the offsets step by sizeof(LPARAM); with the 16-bit offsets 0, 4, 8
+// the result and the procedure would share one slot. DLGWINDOWEXTRA is what a private
+// dialog class must give as cbWndExtra (its own data starts there).
 #define DWL_MSGRESULT 0
-#define DWL_DLGPROC 4
-#define DWL_USER 8
+#define DWL_DLGPROC ((int)sizeof(LPARAM))
+#define DWL_USER (2 * (int)sizeof(LPARAM))
+#define DLGWINDOWEXTRA (3 * (int)sizeof(LPARAM))
+#define WM_NEXTDLGCTL 0x0028
 
 int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc);
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);

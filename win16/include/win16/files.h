@@ -38,8 +38,8 @@
 // - OF_PARSE fills the record and opens nothing (result 0). OF_EXIST opens the file with
 //   the access asked for and closes it again, without taking or testing locks; the result
 //   is the handle it had, no longer valid. OF_DELETE removes the file (result 1).
-//   OF_CREATE creates the file or empties it, but only after the locks are held, so a
-//   locked file is never emptied. OF_REOPEN takes the path from szPathName. OF_VERIFY,
+//   OF_CREATE creates the file or empties it (for writing, even with OF_READ), but only
+//   after the locks are held, so a file that another handle holds is never emptied. OF_REOPEN takes the path from szPathName. OF_VERIFY,
 //   OF_PROMPT and OF_CANCEL have no effect.
 // - _lwrite of 0 bytes writes nothing (it does not cut the file, as DOS would). A write
 //   that cannot be completed (disk full after part of it) fails as a whole: the result
@@ -50,6 +50,7 @@
 //   drops the window when the size or change times moved, so bytes removed by another
 //   program (a file cut behind our back) are never served. Reads of 64 KiB or more go to
 //   the file directly.
+// - A handle is used by one thread at a time, as a Windows task would use it.
 #pragma once
 
 #include "win16/types.h"

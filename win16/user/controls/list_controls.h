@@ -1,0 +1,35 @@
+// The list box and combo box controls: their registration, and the private messages
+// through which a combo box drives the list box of its drop-down.
+//
+// The drop-down list of a combo box is a "LISTBOX" window of its own: a top-level pop-up
+// (so that it can reach past the dialog's edges) that is shown without being activated,
+// while the keyboard focus stays on the combo box. Attached to its combo box, the list
+// sends nothing to its owner; it tells the combo box what the mouse did instead.
+#pragma once
+
+#include "win16.h"
+
+namespace win16::user {
+
+// Register the "LISTBOX" and "COMBOBOX" classes for every task; safe to call again.
+// register_combobox_class() registers the list box class as well, since a combo box is
+// built on one.
+void register_listbox_class();
+void register_combobox_class();
+
+// --- between a combo box and its drop-down list (layer-private message numbers) ---
+// To the list: wParam = the combo box; the list becomes its drop-down.
+constexpr UINT kLbAttachCombo = WM_USER + 0x1C0;
+// To the list: the drop-down has just been shown; it takes the mouse capture.
+// wParam = TRUE when the left button is still held from the press that opened it, so
+// that dragging into the list and releasing there chooses an item.
+constexpr UINT kLbDropped = WM_USER + 0x1C1;
+// To the list: the drop-down is being hidden; it gives the capture back.
+constexpr UINT kLbClosing = WM_USER + 0x1C2;
+// To the list: the number of whole items the list shows at its present height.
+constexpr UINT kLbVisibleCount = WM_USER + 0x1C3;
+// To the combo box, from its list: the user chose the item under the mouse (wParam =
+// TRUE) or clicked outside the list (wParam = FALSE); the drop-down should close.
+constexpr UINT kCbListDone = WM_USER + 0x1C8;
+
+}  // namespace win16::user
