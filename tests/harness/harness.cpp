@@ -34,6 +34,8 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
   host_ = std::make_unique<win16::host::HeadlessHost>(options_.screen_width, options_.screen_height);
   win16::host::install(host_.get());
   if (!options_.settings.empty()) write_file(settings_path(), options_.settings);
+  // The program's shared record starts as it does in a new process.
+  WapiState = WAPISTATE{};
 }
 
 Scenario::~Scenario() {

@@ -75,7 +75,7 @@ class Scenario {
   const std::string& dir() const { return dir_; }
   std::string module_path() const { return dir_ + "/bin/bytana"; }
   std::string settings_path() const { return dir_ + "/bin/bytana.ini"; }
-  std::string win_ini_path() const { return dir_ + "/config/win16/win.ini"; }
+  std::string win_ini_path() const { return dir_ + "/config/win16/WIN.INI"; }
   std::string lock_path() const { return dir_ + "/run/bytana.instance.lock"; }
   static std::string read_file(const std::string& path);
   static void write_file(const std::string& path, const std::string& content);

@@ -47,7 +47,7 @@ int menu_program() {
   WNDCLASS wc{};
   wc.lpfnWndProc = menu_owner_proc;
   wc.hInstance = WapiState.Instance;
-  wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+  wc.hbrBackground = COLOR_WINDOW + 1;
   wc.lpszMenuName = MAKEINTRESOURCE(1000);
   wc.lpszClassName = "MenuOwner";
   RegisterClass(&wc);
@@ -310,6 +310,70 @@ TEST_F(MenuTracking, APopupShowsChecksGrayedItemsAndTheSecondColumn) {
   s_.key(VK_ESCAPE);
   s_.key(VK_ESCAPE);
   expect_menu_closed();
+}
+
+// A pop-up of its own, tracked where the program asks for it.
+LRESULT CALLBACK popup_owner_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 501, "&First");
+    AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(popup, MF_STRING | MF_GRAYED, 502, "&Grayed");
+    AppendMenu(popup, MF_STRING, 503, "&Last\tF9");
+    g_seen.push_back(Seen{WM_USER, TrackPopupMenu(popup, 0, 100, 120, 0, hwnd, nullptr), 0});
+    DestroyMenu(popup);
+    return 0;
+  }
+  return menu_owner_proc(hwnd, msg, wp, lp);
+}
+
+TEST(TrackPopupMenu, ShowsAtThePointAndPostsTheChoice) {
+  g_seen.clear();
+  Scenario s;
+  s.start_with([] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = popup_owner_proc;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.lpszClassName = "PopupOwner";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("PopupOwner", "Pop-up", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300,
+                             200, 0, 0, 0, nullptr);
+    PostMessage(hwnd, WM_USER, 0, 0);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    return static_cast<int>(m.wParam);
+  });
+  HWND popup = 0;
+  for (HWND h : win16::testing::top_level_windows())
+    if (win16::testing::class_name(h) == "Win16MenuPopup" && IsWindowVisible(h)) popup = h;
+  ASSERT_TRUE(popup);
+  RECT r;
+  GetWindowRect(popup, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 120);
+  // Down highlights the first item; Up from there wraps past the separator to the last.
+  s.key(VK_DOWN);
+  s.key(VK_UP);
+  s.key(VK_UP);
+  EXPECT_EQ(g_seen.back().msg, WM_MENUSELECT);
+  EXPECT_EQ(g_seen.back().wp, 502);
+  s.key(VK_RETURN);  // grayed: nothing
+  EXPECT_TRUE(IsWindowVisible(popup));
+  s.key(VK_UP);
+  s.key(VK_RETURN);
+  std::vector<WPARAM> commands;
+  bool returned = false;
+  for (const Seen& e : g_seen) {
+    if (e.msg == WM_USER) returned = e.wp == TRUE;
+    if (e.msg == WM_COMMAND) {
+      EXPECT_TRUE(returned) << "the command comes after the menu closed";
+      commands.push_back(e.wp);
+    }
+  }
+  EXPECT_EQ(commands, std::vector<WPARAM>{501});
 }
 
 }  // namespace

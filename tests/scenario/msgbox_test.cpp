@@ -24,7 +24,13 @@ struct After {
   bool owner_active = false;
 };
 
+// The desktop ending the session ends the test program, whatever box is up: the quit
+// message ends the box's loop.
 LRESULT CALLBACK owner_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_QUERYENDSESSION) {
+    PostQuitMessage(0);
+    return TRUE;
+  }
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
@@ -99,6 +105,8 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
       for (const auto& b : c.buttons)
         if (GetDlgItem(box, b.first) != focus)
           EXPECT_EQ(GetWindowLong(GetDlgItem(box, b.first), GWL_STYLE) & 0xF, BS_PUSHBUTTON);
+      s.key(VK_RETURN);
+      EXPECT_EQ(answer(s), c.buttons[want].first);
     }
   }
 }
@@ -238,7 +246,6 @@ TEST(MessageBox, AButtonClicksOnlyWhenReleasedOverIt) {
 TEST(MessageBox, TextBreaksAtReturnsAndWrapsWithinFiveEighthsOfTheScreen) {
   Scenario s;
   win16::gdi::trace_enable(true);
-  win16::gdi::trace_take();
   std::string text =
       "The file C:\\DATA\\DUMP.BIN has been edited.\r\rWould you like to discard the changes "
       "that were made to the record since it was last saved to the disk?";
@@ -248,7 +255,8 @@ TEST(MessageBox, TextBreaksAtReturnsAndWrapsWithinFiveEighthsOfTheScreen) {
   RECT r;
   GetWindowRect(box, &r);
   EXPECT_LE(r.right - r.left, 640 * 5 / 8);
-  InvalidateRect(box, nullptr, TRUE);  // draw it again for the trace
+  win16::gdi::trace_take();
+  InvalidateRect(box, nullptr, TRUE);  // draw it again, alone in the trace
   s.settle();
   std::vector<win16::gdi::TextTrace> lines;
   for (const auto& t : win16::gdi::trace_take())

@@ -146,7 +146,11 @@ TEST(Startup, AMinimizedWindowStoresItsRestoredPosition) {
   s.start();
   ShowWindow(s.main_window(), SW_MINIMIZE);
   s.settle();
+  // A minimized window takes no accelerator of a menu command: it is closed from its icon.
   s.ctrl('Q');
+  EXPECT_FALSE(s.ended());
+  s.push(win16::host::headless::window_event(win16::host::EventType::CloseRequest,
+                                             win16::testing::host_window(s.main_window())));
   ASSERT_TRUE(s.wait_end());
   std::string ini = Scenario::read_file(s.settings_path());
   EXPECT_NE(ini.find("Left=65532"), std::string::npos) << ini;

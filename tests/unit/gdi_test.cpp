@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,6 +222,41 @@ TEST(GdiAreas, RectangleInvertRectAndPatBlt) {
   EXPECT_EQ(GetPixel(cv.dc, 500, 30), CLR_INVALID);
 }
 
+TEST(GdiAreas, EllipsePolygonAndHatchesStayInsideTheirShapes) {
+  Canvas cv(40, 40);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(cv.dc, red);
+  Ellipse(cv.dc, 4, 6, 24, 16);
+  RECT ink = cv.ink(kWhite);
+  EXPECT_EQ(ink.left, 4);
+  EXPECT_EQ(ink.top, 6);
+  EXPECT_EQ(ink.right, 24);
+  EXPECT_EQ(ink.bottom, 16);
+  EXPECT_EQ(cv.px(14, 11), 0xFFFF0000u);
+  EXPECT_EQ(cv.px(4, 6), kWhite) << "the corner is outside the ellipse";
+
+  Canvas tri(40, 40);
+  SelectObject(tri.dc, GetStockObject(NULL_PEN));
+  SelectObject(tri.dc, red);
+  POINT pts[3] = {{2, 2}, {30, 2}, {2, 30}};
+  Polygon(tri.dc, pts, 3);
+  EXPECT_EQ(tri.px(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(tri.px(25, 25), kWhite);
+  EXPECT_EQ(tri.changed(kWhite, 0, 0, 40, 2), 0);
+
+  Canvas hatch(16, 16);
+  HBRUSH cross = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+  SetBkMode(hatch.dc, TRANSPARENT);
+  RECT all{0, 0, 16, 16};
+  FillRect(hatch.dc, &all, cross);
+  EXPECT_EQ(hatch.changed(kWhite), 2 * 16 + 2 * 16 - 4) << "two columns and two rows cross";
+  EXPECT_EQ(hatch.px(7, 0), kBlack);
+  EXPECT_EQ(hatch.px(0, 15), kBlack);
+  SelectObject(cv.dc, old);
+  DeleteObject(red);
+  DeleteObject(cross);
+}
+
 // --- text --------------------------------------------------------------------------------
 
 TEST(GdiText, ExtTextOutOpaqueFillsTheRectangleAndClippedKeepsInkInside) {
@@ -277,8 +313,8 @@ TEST(GdiText, AnsiFixedFontHasEightPixelCells) {
   EXPECT_EQ(tm.tmAveCharWidth, 8);
   EXPECT_EQ(tm.tmMaxCharWidth, 8);
   EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
-  EXPECT_GE(tm.tmHeight, 12);
-  EXPECT_LE(tm.tmHeight + tm.tmExternalLeading, 14);
+  EXPECT_EQ(tm.tmHeight, 13);
+  EXPECT_EQ(tm.tmExternalLeading, 0);
   EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "fixed pitch";
   const char* text = "0123456789ABCDEF";
   EXPECT_EQ(LOWORD(GetTextExtent(cv.dc, text, 16)), 128);
@@ -301,6 +337,18 @@ TEST(GdiText, AnsiFixedFontHasEightPixelCells) {
       EXPECT_TRUE(p == kGrey || p == kBlack) << x << "," << y;
     }
   EXPECT_LE(cv.ink(kGrey).right, 128);
+
+  // The ink of every ASCII character lies inside the character cell, which the record
+  // view frames as its cursor.
+  Canvas rows(8 * 95, 30, kGrey);
+  SelectObject(rows.dc, GetStockObject(ANSI_FIXED_FONT));
+  SetBkMode(rows.dc, TRANSPARENT);
+  std::string ascii;
+  for (int c = 0x20; c < 0x7F; ++c) ascii += static_cast<char>(c);
+  ExtTextOut(rows.dc, 0, 5, 0, nullptr, ascii.c_str(), static_cast<UINT>(ascii.size()), nullptr);
+  RECT ink = rows.ink(kGrey);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.bottom, 5 + tm.tmHeight);
 }
 
 TEST(GdiText, CharactersAreCp1252AndWholeUtf8StringsShowAsUtf8) {
@@ -407,7 +455,10 @@ TEST(GdiText, DrawTextWordBreakFillsEachLineAsFarAsItFits) {
     joined += (i ? " " : "") + l;
   }
   EXPECT_EQ(joined, text);
-  EXPECT_EQ(lines[4].text, "Supercalifragilisticexpialidocious");
+  // Wider than the rectangle, the long word has a line of its own.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const win16::gdi::TextTrace& t) {
+    return t.text == "Supercalifragilisticexpialidocious";
+  }));
 }
 
 TEST(GdiText, DrawTextPrefixUnderlinesAndCalcRectMeasures) {
@@ -625,6 +676,41 @@ TEST(GdiCaps, ScreenMemoryAndPrinterContextsDescribeTheirDevice) {
   EXPECT_EQ(box.bottom, 3300);
   EXPECT_TRUE(DeleteDC(printer));
   cairo_surface_destroy(page);
+}
+
+// A printer's context: device units of 300 dpi on a surface measured in points. An image
+// surface stands in for the PDF page, so that the result can be read back.
+TEST(GdiCaps, PrinterContextDrawsInItsDeviceUnits) {
+  Canvas page(200, 200);
+  win16::gdi::DeviceDesc d;
+  d.technology = DT_RASPRINTER;
+  d.width = 800;
+  d.height = 800;
+  d.dpi_x = d.dpi_y = 300;
+  d.surface_scale = 72.0 / 300;
+  HDC printer = win16::gdi::create_device_dc(page.surface, d);
+  RECT square{0, 0, 250, 250};
+  FillRect(printer, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(page.changed(kWhite), 60 * 60);
+  RECT all{0, 0, 800, 800};
+  FillRect(printer, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(page.changed(kWhite), 0);
+
+  HFONT body = CreateFont(-42, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New");
+  SelectObject(printer, body);
+  TEXTMETRIC tm;
+  GetTextMetrics(printer, &tm);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 42);
+  EXPECT_EQ(tm.tmAveCharWidth, 25) << "Courier New's 0.6 em";
+  RECT line{0, 400, 800, static_cast<int16_t>(400 + tm.tmHeight)};
+  DrawText(printer, "- Page 1 -", -1, &line, DT_SINGLELINE | DT_CENTER);
+  RECT ink = page.ink(kWhite);
+  EXPECT_GE(ink.top, 96);
+  EXPECT_LE(ink.bottom, 96 + (tm.tmHeight * 72 + 299) / 300);
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 96, 3);
+  SelectObject(printer, GetStockObject(SYSTEM_FONT));
+  DeleteObject(body);
+  DeleteDC(printer);
 }
 
 TEST(GdiObjects, SelectObjectAnswersThePreviousAndStockObjectsStay) {

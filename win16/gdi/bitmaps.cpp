@@ -102,8 +102,20 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
   int cols = dr.right - dr.left, rows = dr.bottom - dr.top;
   std::vector<uint32_t> sbuf(static_cast<size_t>(cols) * rows, 0);
   std::vector<uint8_t> have(static_cast<size_t>(cols) * rows, 0);
+  bool unscaled = dwx == swx && dwy == swy && dwx > 0 && dwy > 0;
   for (int j = 0; j < rows; ++j) {
-    int v = src_y(dr.top + j);
+    int v = unscaled ? s0y + (dr.top + j - d0y) : src_y(dr.top + j);
+    if (v + spx.oy < 0 || v + spx.oy >= spx.height) continue;
+    if (unscaled) {
+      // A plain copy: one source row, shifted.
+      int u0 = s0x + (dr.left - d0x);
+      int first = std::max(0, -(u0 + spx.ox)), last = std::min(cols, spx.width - spx.ox - u0);
+      const uint32_t* srow = spx.data + (v + spx.oy) * spx.stride;
+      int shift = u0 + spx.ox;
+      for (int i = first; i < last; ++i) sbuf[j * cols + i] = convert(srow[shift + i]);
+      if (first < last) std::fill(have.begin() + j * cols + first, have.begin() + j * cols + last, 1);
+      continue;
+    }
     for (int i = 0; i < cols; ++i) {
       int u = src_x(dr.left + i);
       if (!src_inside(u, v)) continue;

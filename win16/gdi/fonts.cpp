@@ -8,18 +8,28 @@
 // behind them.
 //
 // Screen fonts are drawn the way Windows 3.1 screen fonts looked: crisp, on whole pixels.
-// Faces are hinted fully with FreeType's classic TrueType interpreter (both directions,
-// like the rasterizer of that time), advances are whole pixels, and fixed-pitch fonts are
-// drawn in monochrome so that the hex digits of the record view have hard edges.
-// Proportional text is grey-scale anti-aliased over the auto-hinter, which keeps the
-// small sans faces readable at 11 pixels where their own hints are weak. Printer fonts
-// are neither hinted nor rounded, except that advances are rounded to device units.
+// Faces are hinted fully with FreeType's classic TrueType interpreter (version 35: both
+// directions, like the rasterizers of that time) and advances are whole pixels.
+// Fixed-pitch fonts are drawn in monochrome, so that the hex digits of the record view
+// have hard edges like a raster font; proportional fonts are grey-scale anti-aliased, as
+// their small sizes fall apart in monochrome. The auto-hinter would look a little
+// cleaner on the sans faces but widens them by about 7%, and dialog texts laid out for
+// "MS Sans Serif" would no longer fit their controls. Printer fonts are neither hinted
+// nor rounded, except that advances are rounded to whole device units.
 //
-// The stock fonts have the fixed cells of the raster fonts they stand for. ANSI_FIXED_FONT
-// is Liberation Mono at 13 pixels in a cell of 8 x 14 (ascent 11, descent 3), whose
-// advance is exactly 8 pixels: the record view lays out 16 bytes at 8 pixels and rows at a
-// pitch of 14. SYSTEM_FONT is Liberation Sans Bold at 13 pixels in a 16-pixel cell.
-// ANSI_VAR_FONT is the 8-point "MS Sans Serif" (character height 11) on Liberation Sans.
+// The stock fonts have the fixed cells of the raster fonts they stand for:
+// - ANSI_FIXED_FONT (and OEM_FIXED_FONT): DejaVu Sans Mono at 12 pixels in a cell of
+//   8 x 13 (ascent 10, descent 3, internal leading 1), the cell of the raster Courier it
+//   stands for. Every advance is exactly 8 pixels: the record view lays out 16 bytes at
+//   8 pixels and rows at a pitch of 14, and frames its cursor cell 13 pixels high, so the
+//   ink of every ASCII character stays inside the frame. DejaVu's hints give even
+//   one-pixel stems in monochrome where Liberation Mono's thicken I, T and | in an
+//   8-pixel cell.
+// - SYSTEM_FONT: Liberation Sans Bold at 13 pixels in a 16-pixel cell (internal leading 3).
+// - SYSTEM_FIXED_FONT: DejaVu Sans Mono Bold, 8 x 15.
+// - ANSI_VAR_FONT: 8-point "MS Sans Serif" (character height 11) on Liberation Sans.
+// A glyph of a fixed font whose ink is wider than its cell (the fractions) is clipped to
+// the cell, so that no character reaches into its neighbour.
 #include "gdi/fonts.h"
 
 #include <cairo-ft.h>
@@ -112,10 +122,10 @@ LOGFONT make_lf(int height, int width, int weight, BYTE charset, BYTE pitch, con
 
 const std::vector<StockFont>& stock_fonts() {
   static const std::vector<StockFont> fonts = {
-      {OEM_FIXED_FONT, make_lf(14, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"),
-       12, 11, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
-      {ANSI_FIXED_FONT, make_lf(14, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"),
-       12, 11, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
+      {OEM_FIXED_FONT, make_lf(13, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"),
+       12, 10, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
+      {ANSI_FIXED_FONT, make_lf(13, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"),
+       12, 10, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
       {ANSI_VAR_FONT,
        make_lf(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"), 0, 0,
        0, 0, {}},

@@ -271,10 +271,9 @@ void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop) {
         uint32_t* row = px.at(0, y);
         for (int x = l; x < rr; ++x) {
           uint32_t pat = 0;
-          if (uses_pattern && !p.pixel(x, y, pat)) {
-            if (p.none) pat = 0xFF000000u;  // a null brush paints black, as in Windows
-            else continue;
-          }
+          // A null brush, or the background of a hatch in TRANSPARENT mode, leaves the
+          // pixel as it is.
+          if (uses_pattern && !p.pixel(x, y, pat)) continue;
           row[x] = apply_rop3(rop, pat, 0, row[x]);
         }
       }

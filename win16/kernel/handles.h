@@ -28,7 +28,7 @@ enum class HandleKind : uint8_t {
   Global,
 };
 
-// Returns 0 when the table is full (65,535 live handles).
+// Returns 0 when the table is full. Handles lie between 0x0100 and 0xFEFF.
 uint16_t handle_alloc(HandleKind kind, void* object);
 void handle_free(uint16_t handle);
 // The object of the handle when it is live and of the given kind, else nullptr.

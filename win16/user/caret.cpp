@@ -65,7 +65,9 @@ void CALLBACK blink(HWND, UINT, UINT, DWORD) {
 
 void restart_blink(Caret& c) {
   if (c.timer) KillTimer(0, c.timer);
-  c.timer = SetTimer(0, 0, kBlinkMs, reinterpret_cast<FARPROC>(blink));
+  // The timer procedure travels as a FARPROC, as in Windows; void (*)() is the neutral
+  // function type between the two.
+  c.timer = SetTimer(0, 0, kBlinkMs, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(blink)));
 }
 
 bool owns(const Caret& c, HWND hwnd) { return c.owner && (hwnd == 0 || hwnd == c.owner); }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "user/user_internal.h"
 #include "user/user_state.h"
@@ -98,8 +100,10 @@ LRESULT default_handling(HWND dialog, DialogState* s, UINT msg, WPARAM wp, LPARA
         if (f && IsChild(dialog, f)) s->saved_focus = f;
       } else if (!HIWORD(lp)) {
         HWND f = s->saved_focus;
+        bool select = s->select_saved;
+        s->select_saved = false;
         if (!IsWindow(f) || !IsChild(dialog, f)) f = first_tab_item(dialog);
-        if (f) dialog_set_focus(dialog, f, false);
+        if (f) dialog_set_focus(dialog, f, select);
         else SetFocus(dialog);
       }
       return 0;
@@ -133,13 +137,14 @@ LRESULT default_handling(HWND dialog, DialogState* s, UINT msg, WPARAM wp, LPARA
       if (target && IsChild(dialog, target)) dialog_set_focus(dialog, target, true);
       return 0;
     }
-    case WM_NCDESTROY: {
-      if (s->own_font && s->font) DeleteObject(s->font);
-      states().erase(dialog);
-      return DefWindowProc(dialog, msg, wp, lp);
-    }
   }
   return DefWindowProc(dialog, msg, wp, lp);
+}
+
+// The dialog's record and its font go with the window, whatever the procedure answered.
+void forget_dialog(HWND dialog, DialogState* s) {
+  if (s->own_font && s->font) DeleteObject(s->font);
+  states().erase(dialog);
 }
 
 // Creates the dialog window and its controls and sends WM_SETFONT and WM_INITDIALOG;
@@ -210,6 +215,7 @@ HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC p
   if (proc && GetWindowPtr(dialog, DWL_DLGPROC) == 0)
     SetWindowPtr(dialog, DWL_DLGPROC, reinterpret_cast<LPARAM>(proc));
   if (font) {
+    s.font = font;
     s.own_font = true;
     SendMessage(dialog, WM_SETFONT, font, FALSE);
   }
@@ -249,8 +255,13 @@ HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC p
   if (!(st = dialog_state(dialog))) return dialog;
   st->creating = false;
   if (initial) {
-    if (show) dialog_set_focus(dialog, initial, true);
-    else st->saved_focus = initial;
+    if (show) {
+      dialog_set_focus(dialog, initial, true);
+    } else {
+      // A hidden modeless dialog gives this focus when it is first activated.
+      st->saved_focus = initial;
+      st->select_saved = true;
+    }
   }
   dialog_update_default(dialog, true);
   if (show) UpdateWindow(dialog);
@@ -362,6 +373,10 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowPtr(dialog, DWL_MSGRESULT, 0);
     BOOL handled = proc(dialog, msg, wp, lp);
     if (!(s = dialog_state(dialog))) return handled;
+    if (msg == WM_NCDESTROY) {
+      forget_dialog(dialog, s);
+      return DefWindowProc(dialog, msg, wp, lp);
+    }
     switch (msg) {
       case WM_INITDIALOG:
         return handled;
@@ -374,6 +389,10 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         return static_cast<uint16_t>(handled);
     }
     if (handled) return GetWindowPtr(dialog, DWL_MSGRESULT);
+  }
+  if (msg == WM_NCDESTROY) {
+    forget_dialog(dialog, s);
+    return DefWindowProc(dialog, msg, wp, lp);
   }
   return default_handling(dialog, s, msg, wp, lp);
 }
@@ -425,9 +444,10 @@ void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed) {
 // other character must be a digit; a number outside the 16-bit range is refused.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
   if (translated) *translated = FALSE;
-  char text[64];
-  if (!GetDlgItem(dialog, id)) return 0;
-  int n = GetDlgItemText(dialog, id, text, sizeof text);
+  HWND item = GetDlgItem(dialog, id);
+  if (!item) return 0;
+  std::string text(static_cast<size_t>(GetWindowTextLength(item)) + 1, '\0');
+  int n = GetWindowText(item, text.data(), static_cast<int>(text.size()));
   int i = 0;
   while (i < n && text[i] == ' ') ++i;
   bool negative = false;

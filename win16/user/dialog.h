@@ -48,6 +48,7 @@ struct DialogState {
   int result = 0;
   uint16_t def_id = 0;     // DM_SETDEFID; 0 for none
   HWND saved_focus = 0;    // the control that had the focus when the dialog lost activation
+  bool select_saved = false;  // select the saved control's text when giving it back
   HWND last_focus = 0;     // the focus when the default button's look was last set
 };
 

@@ -100,6 +100,19 @@ void bevel(HDC dc, const RECT& r, int width, bool raised) {
   }
 }
 
+void sunken_field(HDC dc, const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w < 2 || h < 2) return;
+  bevel(dc, r, 1, false);
+  RECT in = r;
+  InflateRect(&in, -1, -1);
+  COLORREF black = sys(COLOR_WINDOWFRAME), face = sys(COLOR_BTNFACE);
+  fill_xywh(dc, in.left, in.top, in.right - in.left - 1, 1, black);
+  fill_xywh(dc, in.left, in.top, 1, in.bottom - in.top - 1, black);
+  fill_xywh(dc, in.left, in.bottom - 1, in.right - in.left, 1, face);
+  fill_xywh(dc, in.right - 1, in.top, 1, in.bottom - in.top, face);
+}
+
 RECT push_button(HDC dc, const RECT& r, bool pressed, bool is_default) {
   int w = r.right - r.left, h = r.bottom - r.top;
   RECT face = r;
@@ -151,19 +164,12 @@ void check_box(HDC dc, const RECT& box, bool checked, bool grayed, bool pressed)
   constexpr int kSize = 13;
   RECT outer{box.left, box.top, static_cast<int16_t>(box.left + kSize),
              static_cast<int16_t>(box.top + kSize)};
-  // A sunken box: shadow and black on the top and left, white and face on the bottom
-  // and right, the inside white (grey while pressed or in the third state).
-  bevel(dc, outer, 1, false);
-  RECT inner = outer;
-  InflateRect(&inner, -1, -1);
-  COLORREF black = sys(COLOR_WINDOWFRAME), face = sys(COLOR_BTNFACE);
-  fill_xywh(dc, inner.left, inner.top, inner.right - inner.left - 1, 1, black);
-  fill_xywh(dc, inner.left, inner.top, 1, inner.bottom - inner.top - 1, black);
-  fill_xywh(dc, inner.left, inner.bottom - 1, inner.right - inner.left, 1, face);
-  fill_xywh(dc, inner.right - 1, inner.top, 1, inner.bottom - inner.top, face);
-  RECT well{static_cast<int16_t>(inner.left + 1), static_cast<int16_t>(inner.top + 1),
-            static_cast<int16_t>(inner.right - 1), static_cast<int16_t>(inner.bottom - 1)};
-  fill(dc, well, (pressed || grayed) ? face : sys(COLOR_WINDOW));
+  // The sunken field of the kit, the inside white (grey while pressed or in the third
+  // state).
+  sunken_field(dc, outer);
+  RECT well = outer;
+  InflateRect(&well, -2, -2);
+  fill(dc, well, (pressed || grayed) ? sys(COLOR_BTNFACE) : sys(COLOR_WINDOW));
   if (!checked && !grayed) return;
   // The cross of the kit: two diagonals one pixel in from the well's edges.
   COLORREF mark = grayed ? sys(COLOR_BTNSHADOW) : sys(COLOR_WINDOWTEXT);
@@ -175,18 +181,19 @@ void check_box(HDC dc, const RECT& box, bool checked, bool grayed, bool pressed)
 }
 
 void radio_button(HDC dc, const RECT& box, bool checked, bool pressed) {
-  // 12 x 12: D shadow, K black, H highlight, F face, W the white well, '.' untouched.
+  // 12 x 12, the rings parted along the rising diagonal: D shadow and K black above it,
+  // H highlight and F face below it, W the white well, '.' untouched.
   static const char* const kCircle[] = {
       "....DDDD....",
       "..DDKKKKDD..",
-      ".DKKWWWWKKH.",
+      ".DKKWWWWKFH.",
       ".DKWWWWWWFH.",
       "DKWWWWWWWWFH",
       "DKWWWWWWWWFH",
       "DKWWWWWWWWFH",
       "DKWWWWWWWWFH",
       ".DKWWWWWWFH.",
-      ".HFFWWWWFFH.",
+      ".DFFWWWWFFH.",
       "..HHFFFFHH..",
       "....HHHH....",
   };
@@ -339,3 +346,4 @@ void disabled_text(HDC dc, int x, int y, const char* text, int length, bool embo
 void DrawFocusRect(HDC dc, LPCRECT rect) {
   if (dc && rect) win16::user::draw3d::focus_rect(dc, *rect);
 }
+

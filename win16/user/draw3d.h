@@ -20,6 +20,11 @@ void frame(HDC dc, const RECT& r, COLORREF colour);
 // as it is.
 void bevel(HDC dc, const RECT& r, int width, bool raised);
 
+// The kit's sunken field (text fields, check boxes), two pixels just inside `r`: grey
+// then black at the top and left, white then face grey at the bottom and right. The
+// inside is left as it is.
+void sunken_field(HDC dc, const RECT& r);
+
 // The Windows 3.1 push button: a black outline with its corner pixels left out, a
 // second black line inside it for the default button, a raised bevel of two pixels on a
 // grey face, or when pressed a flat face with a one-pixel shadow at the top and left. The

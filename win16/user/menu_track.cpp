@@ -385,8 +385,7 @@ bool hook(Tracker& t, MSG& m) {
 // The loop itself, for the bar or a pop-up; returns when the menu closed.
 void run(Tracker& t) {
   g_tracker = &t;
-  HWND old_capture = SetCapture(t.owner);
-  (void)old_capture;
+  SetCapture(t.owner);
   run_modal_loop([&] { return t.done || !IsWindow(t.owner); },
                  [&](MSG& m) { return hook(t, m); });
   close_popups_from(t, 0);
@@ -399,16 +398,21 @@ void run(Tracker& t) {
   if (t.chosen) PostMessage(t.owner, WM_COMMAND, t.command, 0);
 }
 
-bool start_bar(Tracker& t, Window* w) {
-  if (g_tracker || !w || !menu_of(w->menu)) return false;
-  t.owner = w->hwnd;
-  t.has_bar = true;
-  t.bar = w->menu;
-  // The bar's items must have their places before the first hit test.
+// The bar's items must have their places before the first hit test.
+void lay_out_bar(Window* w) {
   if (HDC dc = GetDC(w->hwnd)) {
     layout_menu_bar(w, dc);
     ReleaseDC(w->hwnd, dc);
   }
+}
+
+bool start_bar(Tracker& t, Window* w) {
+  // A minimized or hidden window shows no bar to track.
+  if (g_tracker || !w || !menu_of(w->menu) || w->minimized || !w->visible) return false;
+  t.owner = w->hwnd;
+  t.has_bar = true;
+  t.bar = w->menu;
+  lay_out_bar(w);
   SendMessage(t.owner, WM_INITMENU, t.bar, 0);
   return IsWindow(t.owner) && menu_of(t.bar);
 }
@@ -423,10 +427,7 @@ int tracked_bar_item(Window* w) {
 void menu_bar_click(Window* w, int x_in_bar) {
   Tracker t;
   if (g_tracker || !w || !menu_of(w->menu)) return;
-  if (HDC dc = GetDC(w->hwnd)) {
-    layout_menu_bar(w, dc);
-    ReleaseDC(w->hwnd, dc);
-  }
+  lay_out_bar(w);
   int item = menu_bar_item_at(w, x_in_bar, 0);
   if (item < 0) return;
   if (!start_bar(t, w)) return;

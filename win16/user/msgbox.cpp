@@ -345,14 +345,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   UpdateWindow(box);
   focus_button(&state, state.focus);
 
-  bool quit = !run_modal_loop([&] { return state.done || !IsWindow(box); },
-                              [&](MSG& m) { return box_key(box, &state, m); });
+  run_modal_loop([&] { return state.done || !IsWindow(box); },
+                 [&](MSG& m) { return box_key(box, &state, m); });
   if (!state.done) {
-    // The program is ending (WM_QUIT) or the box went with its owner: answer as Esc
-    // would, or 0 where the box has no way to decline.
+    // The program is ending (WM_QUIT, which the loop posts again for the program's own
+    // loop) or the box went with its owner: answer as Esc would, or 0 where the box has
+    // no way to decline.
     state.result = state.escape_result;
   }
-  (void)quit;
   // The owner is enabled before the box goes, so that it becomes the active window.
   enable_windows(disabled);
   if (IsWindow(box)) {

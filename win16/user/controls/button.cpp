@@ -7,6 +7,7 @@
 // paint routine and a click action of their own. Appearance comes from draw3d.
 #include <memory>
 
+#include "user/controls/controls.h"
 #include "user/draw3d.h"
 #include "user/user_internal.h"
 
@@ -51,32 +52,25 @@ bool inside(HWND hwnd, LPARAM lp) {
   return PtInRect(&r, p);
 }
 
-HFONT font_of(HWND hwnd) {
-  Window* w = window_of(hwnd);
-  return (w && w->font) ? w->font : GetStockObject(SYSTEM_FONT);
-}
-
 // A push button: the kit's bevelled face, the text centred on it (grey when disabled),
 // the dotted focus rectangle round the text, and the thick border of the default button.
 void paint_push(HWND hwnd, Button* b, HDC dc) {
   RECT r;
   GetClientRect(hwnd, &r);
-  HWND parent = GetParent(hwnd);
   // The parent's WM_CTLCOLOR answer paints the corners the rounded outline leaves out.
-  HBRUSH back = parent ? static_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLOR, dc,
-                                                         MAKELPARAM(hwnd, CTLCOLOR_BTN)))
-                       : 0;
-  if (back) FillRect(dc, &r, back);
-  else draw3d::fill(dc, r, GetSysColor(COLOR_BTNFACE));
+  FillRect(dc, &r, control_colour(hwnd, dc, CTLCOLOR_BTN));
   bool pushed = (b->state & kPushed) != 0;
   RECT face = draw3d::push_button(dc, r, pushed, kind_of(hwnd) == BS_DEFPUSHBUTTON);
 
   char text[256];
   int n = GetWindowText(hwnd, text, sizeof text);
-  HGDIOBJ old_font = SelectObject(dc, font_of(hwnd));
+  HGDIOBJ old_font = SelectObject(dc, control_font(hwnd));
   SIZE ext = draw3d::mnemonic_text_extent(dc, text, n);
+  // Centred; a text taller than the face gives its extra row at the bottom, where the
+  // cell is empty, so that the underline and the focus rectangle stay apart.
   int x = face.left + (face.right - face.left - ext.cx) / 2;
-  int y = face.top + (face.bottom - face.top - ext.cy) / 2;
+  int spare = face.bottom - face.top - ext.cy;
+  int y = face.top + (spare >= 0 ? spare / 2 : (spare - 1) / 2);
   COLORREF old_colour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   if (IsWindowEnabled(hwnd)) draw3d::mnemonic_text(dc, x, y, text, n);
   else draw3d::disabled_text(dc, x, y, text, n, false, true);
