@@ -2,11 +2,10 @@
 // character rows and 16 hex rows (ExtTextOut with ETO_CLIPPED in OPAQUE mode with the
 // fixed font), a cursor move (four FrameRects), erasing a 640 x 480 client area, and
 // copying the 449 x 180 splash picture from a memory DC.
+#include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cstdio>
-
-#include <benchmark/benchmark.h>
 
 #include "gdi/gdi_internal.h"
 #include "win16.h"
@@ -50,7 +49,8 @@ void BM_CursorFrames(benchmark::State& state) {
   HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
   int c = 0;
   for (auto _ : state) {
-    RECT a{static_cast<int16_t>(173 + 24 * (c % 8)), 44, static_cast<int16_t>(195 + 24 * (c % 8)), 59};
+    RECT a{static_cast<int16_t>(173 + 24 * (c % 8)), 44, static_cast<int16_t>(195 + 24 * (c % 8)),
+           59};
     RECT b{static_cast<int16_t>(15 + 8 * (c % 8)), 44, static_cast<int16_t>(24 + 8 * (c % 8)), 59};
     FrameRect(w.dc, &a, grey);
     FrameRect(w.dc, &b, grey);

@@ -166,7 +166,9 @@ TEST_F(MenuTracking, AltWithALetterOpensThePopupAndEnterChooses) {
   bool closed = false;
   for (const Seen& s : g_seen) {
     if (s.msg == WM_MENUSELECT && LOWORD(s.lp) == 0xFFFF && HIWORD(s.lp) == 0) closed = true;
-    if (s.msg == WM_COMMAND) EXPECT_TRUE(closed);
+    if (s.msg == WM_COMMAND) {
+      EXPECT_TRUE(closed);
+    }
   }
   expect_menu_closed();
 }
@@ -187,7 +189,8 @@ TEST_F(MenuTracking, KeyboardNavigation) {
       {"letter in the pop-up", {{'F', MOD_ALT}, {'X', 0}}, 199},
       {"letter of another pop-up", {{'V', MOD_ALT}, {'E', 0}}, 314},
       {"letter on the bar", {{VK_MENU, 0}, {'S', 0}, {'N', 0}}, 405},
-      {"Esc leaves the bar open", {{'F', MOD_ALT}, {VK_ESCAPE, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, 102},
+      {"Esc leaves the bar open",
+       {{'F', MOD_ALT}, {VK_ESCAPE, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, 102},
       {"Esc twice leaves", {{'F', MOD_ALT}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, 0},
       {"Alt twice leaves", {{VK_MENU, 0}, {VK_MENU, 0}}, 0},
       {"Alt leaves an open pop-up", {{'E', MOD_ALT}, {VK_MENU, 0}}, 0},
@@ -320,7 +323,8 @@ LRESULT CALLBACK popup_owner_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenu(popup, MF_STRING | MF_GRAYED, 502, "&Grayed");
     AppendMenu(popup, MF_STRING, 503, "&Last\tF9");
-    g_seen.push_back(Seen{WM_USER, TrackPopupMenu(popup, 0, 100, 120, 0, hwnd, nullptr), 0});
+    BOOL shown = TrackPopupMenu(popup, 0, 100, 120, 0, hwnd, nullptr);
+    g_seen.push_back(Seen{WM_USER, static_cast<WPARAM>(shown), 0});
     DestroyMenu(popup);
     return 0;
   }

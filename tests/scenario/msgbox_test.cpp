@@ -93,7 +93,9 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
         EXPECT_EQ(r.right - r.left, 75);
         EXPECT_EQ(r.bottom - r.top, 23);
         // In one row, left to right.
-        if (top >= 0) EXPECT_EQ(r.top, top);
+        if (top >= 0) {
+          EXPECT_EQ(r.top, top);
+        }
         EXPECT_GT(r.left, left);
         top = r.top;
         left = r.left;
@@ -102,9 +104,11 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
       HWND focus = GetFocus();
       EXPECT_EQ(focus, GetDlgItem(box, c.buttons[want].first));
       EXPECT_EQ(GetWindowLong(focus, GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
-      for (const auto& b : c.buttons)
-        if (GetDlgItem(box, b.first) != focus)
+      for (const auto& b : c.buttons) {
+        if (GetDlgItem(box, b.first) != focus) {
           EXPECT_EQ(GetWindowLong(GetDlgItem(box, b.first), GWL_STYLE) & 0xF, BS_PUSHBUTTON);
+        }
+      }
       s.key(VK_RETURN);
       EXPECT_EQ(answer(s), c.buttons[want].first);
     }
@@ -119,7 +123,8 @@ TEST(MessageBox, KeysGiveTheAnswerOfTheirButton) {
     };
   };
   auto close = [](Scenario& s, HWND box) {
-    s.push(hl::window_event(win16::host::EventType::CloseRequest, win16::testing::host_window(box)));
+    uint32_t id = win16::testing::host_window(box);
+    s.push(hl::window_event(win16::host::EventType::CloseRequest, id));
     s.settle();
   };
   struct Case {

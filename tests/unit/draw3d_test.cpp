@@ -29,7 +29,8 @@ class Painter : public ::testing::Test {
   }
   uint32_t px(int x, int y) {
     cairo_surface_flush(surface_);
-    auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    auto* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
     return reinterpret_cast<uint32_t*>(row)[x] & 0xFFFFFF;
   }
   // Keeps a picture of what was drawn, to look at.

@@ -63,7 +63,8 @@ struct Canvas {
       for (int x = 0; x < width; ++x)
         if (px(x, y) != bg) {
           r.left = std::min<int16_t>(r.left, x), r.top = std::min<int16_t>(r.top, y);
-          r.right = std::max<int16_t>(r.right, x + 1), r.bottom = std::max<int16_t>(r.bottom, y + 1);
+          r.right = std::max<int16_t>(r.right, x + 1),
+          r.bottom = std::max<int16_t>(r.bottom, y + 1);
         }
     if (r.right < 0) return RECT{0, 0, 0, 0};
     return r;
@@ -176,8 +177,10 @@ TEST_P(FrameRectTest, DrawsTheBorderOnlyAndNothingForEmptyRectangles) {
 INSTANTIATE_TEST_SUITE_P(Frames, FrameRectTest,
                          testing::Values(FrameCase{{5, 4, 14, 19}, 2 * 9 + 2 * 13},
                                          FrameCase{{0, 0, 1, 1}, 1}, FrameCase{{3, 3, 4, 10}, 7},
-                                         FrameCase{{10, 10, 10, 20}, 0}, FrameCase{{10, 10, 20, 10}, 0},
-                                         FrameCase{{20, 10, 10, 20}, 0}, FrameCase{{10, 20, 20, 10}, 0}));
+                                         FrameCase{{10, 10, 10, 20}, 0},
+                                         FrameCase{{10, 10, 20, 10}, 0},
+                                         FrameCase{{20, 10, 10, 20}, 0},
+                                         FrameCase{{10, 20, 20, 10}, 0}));
 
 TEST(GdiAreas, FillRectFillsExactlyItsPixelsInsideTheClip) {
   Canvas cv(40, 40);
@@ -525,7 +528,8 @@ TEST(GdiBitmaps, BitBltSrccopyCopiesPixelForPixelFromAMemoryDc) {
   ASSERT_TRUE(BitBlt(cv.dc, 5, 7, 16, 12, mem, 0, 0, SRCCOPY));
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x)
-      ASSERT_EQ(cv.px(5 + x, 7 + y), pixel_of(RGB(x * 15, y * 20, (x * y) & 0xFF))) << x << "," << y;
+      ASSERT_EQ(cv.px(5 + x, 7 + y), pixel_of(RGB(x * 15, y * 20, (x * y) & 0xFF)))
+          << x << "," << y;
   EXPECT_EQ(cv.changed(kGrey), 16 * 12);
   BITMAP bm;
   EXPECT_EQ(GetObject(bmp, sizeof bm, &bm), static_cast<int>(sizeof bm));
@@ -567,16 +571,15 @@ TEST_P(RopTest, CombinesSourceDestinationAndPattern) {
     DeleteObject(o);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rops, RopTest,
-    testing::Values(RopCase{SRCCOPY, 0x123456, 0xABCDEF, 0, 0x123456},
-                    RopCase{SRCAND, 0x0F0FF0, 0x3355FF, 0, 0x0305F0},
-                    RopCase{SRCPAINT, 0x0F0FF0, 0x3355FF, 0, 0x3F5FFF},
-                    RopCase{SRCINVERT, 0x0F0FF0, 0x3355FF, 0, 0x3C5A0F},
-                    RopCase{PATCOPY, 0x0F0FF0, 0x3355FF, 0x00FF00, 0x00FF00},
-                    RopCase{DSTINVERT, 0x0F0FF0, 0x3355FF, 0, 0xCCAA00},
-                    RopCase{BLACKNESS, 0x0F0FF0, 0x3355FF, 0, 0x000000},
-                    RopCase{WHITENESS, 0x0F0FF0, 0x3355FF, 0, 0xFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(Rops, RopTest,
+                         testing::Values(RopCase{SRCCOPY, 0x123456, 0xABCDEF, 0, 0x123456},
+                                         RopCase{SRCAND, 0x0F0FF0, 0x3355FF, 0, 0x0305F0},
+                                         RopCase{SRCPAINT, 0x0F0FF0, 0x3355FF, 0, 0x3F5FFF},
+                                         RopCase{SRCINVERT, 0x0F0FF0, 0x3355FF, 0, 0x3C5A0F},
+                                         RopCase{PATCOPY, 0x0F0FF0, 0x3355FF, 0x00FF00, 0x00FF00},
+                                         RopCase{DSTINVERT, 0x0F0FF0, 0x3355FF, 0, 0xCCAA00},
+                                         RopCase{BLACKNESS, 0x0F0FF0, 0x3355FF, 0, 0x000000},
+                                         RopCase{WHITENESS, 0x0F0FF0, 0x3355FF, 0, 0xFFFFFF}));
 
 TEST(GdiBitmaps, ArgbBitmapsBlendWithAlpha) {
   Canvas cv(8, 8, kWhite);
@@ -640,7 +643,7 @@ TEST(GdiMapping, AnisotropicAndOriginsMoveDrawing) {
   EXPECT_EQ(p.y, 2);
 }
 
-TEST(GdiCaps, ScreenMemoryAndPrinterContextsDescribeTheirDevice) {
+TEST(GdiCaps, WindowMemoryAndScreenContextsDescribeTheScreen) {
   win16::gdi::set_screen_size(800, 600);
   Canvas cv(10, 10);
   HDC mem = CreateCompatibleDC(cv.dc);
@@ -658,24 +661,6 @@ TEST(GdiCaps, ScreenMemoryAndPrinterContextsDescribeTheirDevice) {
   DeleteDC(screen);
   DeleteDC(mem);
   win16::gdi::set_screen_size(640, 480);
-
-  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  win16::gdi::DeviceDesc d;
-  d.technology = DT_RASPRINTER;
-  d.width = 2400;
-  d.height = 3300;
-  d.dpi_x = d.dpi_y = 300;
-  d.surface_scale = 72.0 / 300;
-  HDC printer = win16::gdi::create_device_dc(page, d);
-  EXPECT_EQ(GetDeviceCaps(printer, LOGPIXELSY), 300);
-  EXPECT_EQ(GetDeviceCaps(printer, TECHNOLOGY), DT_RASPRINTER);
-  EXPECT_EQ(GetDeviceCaps(printer, HORZRES), 2400);
-  RECT box;
-  EXPECT_EQ(GetClipBox(printer, &box), SIMPLEREGION);
-  EXPECT_EQ(box.right, 2400);
-  EXPECT_EQ(box.bottom, 3300);
-  EXPECT_TRUE(DeleteDC(printer));
-  cairo_surface_destroy(page);
 }
 
 // A printer's context: device units of 300 dpi on a surface measured in points. An image
@@ -689,6 +674,12 @@ TEST(GdiCaps, PrinterContextDrawsInItsDeviceUnits) {
   d.dpi_x = d.dpi_y = 300;
   d.surface_scale = 72.0 / 300;
   HDC printer = win16::gdi::create_device_dc(page.surface, d);
+  EXPECT_EQ(GetDeviceCaps(printer, LOGPIXELSY), 300);
+  EXPECT_EQ(GetDeviceCaps(printer, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(printer, HORZRES), 800);
+  RECT box;
+  EXPECT_EQ(GetClipBox(printer, &box), SIMPLEREGION);
+  EXPECT_EQ(box.right, 800);
   RECT square{0, 0, 250, 250};
   FillRect(printer, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(page.changed(kWhite), 60 * 60);
@@ -696,7 +687,8 @@ TEST(GdiCaps, PrinterContextDrawsInItsDeviceUnits) {
   FillRect(printer, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   EXPECT_EQ(page.changed(kWhite), 0);
 
-  HFONT body = CreateFont(-42, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New");
+  HFONT body =
+      CreateFont(-42, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New");
   SelectObject(printer, body);
   TEXTMETRIC tm;
   GetTextMetrics(printer, &tm);
@@ -724,7 +716,9 @@ TEST(GdiObjects, SelectObjectAnswersThePreviousAndStockObjectsStay) {
   EXPECT_EQ(SelectObject(cv.dc, GetStockObject(NULL_PEN)), pen);
   EXPECT_EQ(SelectObject(cv.dc, GetStockObject(WHITE_BRUSH)), brush);
   EXPECT_EQ(SelectObject(cv.dc, GetStockObject(ANSI_FIXED_FONT)), font);
-  EXPECT_EQ(SelectObject(cv.dc, CreateCompatibleBitmap(cv.dc, 2, 2)), 0) << "not a memory DC";
+  HBITMAP bmp = CreateCompatibleBitmap(cv.dc, 2, 2);
+  EXPECT_EQ(SelectObject(cv.dc, bmp), 0) << "not a memory DC";
+  DeleteObject(bmp);
   for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
                 WHITE_PEN, BLACK_PEN, NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT,
                 SYSTEM_FONT, DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT}) {
@@ -744,7 +738,8 @@ TEST(GdiObjects, SelectObjectAnswersThePreviousAndStockObjectsStay) {
   GetObject(font, sizeof lf, &lf);
   EXPECT_EQ(lf.lfWeight, FW_BOLD);
   EXPECT_STREQ(lf.lfFaceName, "Arial");
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(font)}) {
+  for (HGDIOBJ o :
+       {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(font)}) {
     EXPECT_TRUE(DeleteObject(o));
     EXPECT_FALSE(DeleteObject(o)) << "already deleted";
   }

@@ -295,10 +295,12 @@ TEST_F(ListControls, SelectionIsDrawnInTheHighlightColours) {
   for (int x = r.left; x < r.left + 30; ++x)
     for (int y = r.top; y < r.bottom; ++y) light += (win16::testing::client_pixel(lb, x, y) & 0xC0C0C0) == 0xC0C0C0;
   EXPECT_GT(light, 5);
-  // The kit's sunken frame: shadow at the top left, white at the bottom right.
-  EXPECT_EQ(win16::testing::client_pixel(lb, 0, 0), 0x808080u);
-  EXPECT_EQ(win16::testing::client_pixel(lb, 1, 1), 0x000000u);
-  EXPECT_EQ(win16::testing::client_pixel(lb, c.right - 1, c.bottom - 1), 0xFFFFFFu);
+  // The kit's sunken field, on the border line and the client's first line as an edit
+  // field's: shadow and black at the top left, white and face at the bottom right.
+  EXPECT_EQ(win16::testing::client_pixel(lb, -1, -1), 0x808080u);
+  EXPECT_EQ(win16::testing::client_pixel(lb, 0, 0), 0x000000u);
+  EXPECT_EQ(win16::testing::client_pixel(lb, c.right, c.bottom), 0xFFFFFFu);
+  EXPECT_EQ(win16::testing::client_pixel(lb, c.right - 1, c.bottom - 1), 0xC0C0C0u);
 }
 
 TEST_F(ListControls, ComboOpensWithAltDownAndEnterKeepsTheNewItem) {

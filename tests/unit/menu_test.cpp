@@ -96,7 +96,8 @@ TEST(Menu, EnableAndCheckReturnThePreviousState) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "id " << s.id << " flags " << s.flags);
-    int prev = s.check ? CheckMenuItem(s.menu, s.id, s.flags) : EnableMenuItem(s.menu, s.id, s.flags);
+    int prev = s.check ? CheckMenuItem(s.menu, s.id, s.flags)
+                       : EnableMenuItem(s.menu, s.id, s.flags);
     EXPECT_EQ(prev, s.previous);
     if (s.previous < 0) continue;
     UINT id = (s.flags & MF_BYPOSITION) ? GetMenuItemID(s.menu, s.id) : s.id;
@@ -208,7 +209,8 @@ class Accelerators : public ::testing::Test {
   std::vector<Seen> menu_messages() {
     std::vector<Seen> out;
     for (const Seen& s : g_seen)
-      if (s.msg == WM_INITMENU || s.msg == WM_INITMENUPOPUP || s.msg == WM_COMMAND) out.push_back(s);
+      if (s.msg == WM_INITMENU || s.msg == WM_INITMENUPOPUP || s.msg == WM_COMMAND)
+        out.push_back(s);
     return out;
   }
 

@@ -27,13 +27,13 @@ PIDS+=("$SECOND")
 BOX=$(wait_window Error 20) || fail "the second instance showed no error box"
 xdotool windowfocus --sync "$BOX"
 xdotool key Return
-code=$(wait_exit "$SECOND" 20) || fail "the second instance did not end"
-[ "$code" = 0 ] || fail "second instance exit code $code"
+wait_exit "$SECOND" 20 || fail "the second instance did not end"
+[ "$EXIT_CODE" = 0 ] || fail "second instance exit code $EXIT_CODE"
 kill -0 "$PID" 2>/dev/null || fail "the first instance died"
 
 xdotool windowfocus --sync "$MAIN"
 xdotool key --clearmodifiers ctrl+q
-code=$(wait_exit "$PID" 20) || fail "Ctrl+Q did not end the program"
-[ "$code" = 0 ] || fail "exit code $code"
+wait_exit "$PID" 20 || fail "Ctrl+Q did not end the program"
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
 grep -q '^\[DeskTop\]' "$WORK/bin/bytana.ini" || fail "no settings written"
 echo "PASS"

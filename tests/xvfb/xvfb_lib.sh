@@ -55,12 +55,14 @@ wait_window() {
   return 1
 }
 
-# wait_exit PID [SECONDS]: waits for the process and prints its exit code.
+# wait_exit PID [SECONDS]: waits for the process (a child of this shell, so not in a
+# command substitution) and leaves its exit code in EXIT_CODE.
 wait_exit() {
   local pid=$1 secs=${2:-20}
   for _ in $(seq 1 $((secs * 10))); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" && echo 0 || echo $?
+      EXIT_CODE=0
+      wait "$pid" || EXIT_CODE=$?
       return 0
     fi
     sleep 0.1

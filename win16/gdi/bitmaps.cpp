@@ -33,7 +33,8 @@ HBITMAP new_bitmap(int width, int height, bool mono, int bits_pixel) {
   // New bitmaps are opaque black, as a freshly made compatible bitmap on the screen.
   auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
   int stride = cairo_image_surface_get_stride(s) / 4;
-  for (int y = 0; y < height; ++y) std::fill(data + y * stride, data + y * stride + width, 0xFF000000u);
+  for (int y = 0; y < height; ++y)
+    std::fill(data + y * stride, data + y * stride + width, 0xFF000000u);
   cairo_surface_mark_dirty(s);
   auto* b = new BitmapObj;
   b->surface = s;
@@ -62,8 +63,7 @@ int floor_div(long long a, long long b) {
   return static_cast<int>(q);
 }
 
-bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, int sh,
-          DWORD rop) {
+bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, int sh, DWORD rop) {
   uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
   bool uses_source = ((code >> 2) ^ code) & 0x33;
   int d0x = map_x(dst, x), d0y = map_y(dst, y), d1x = map_x(dst, x + w), d1y = map_y(dst, y + h);
@@ -113,7 +113,8 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
       const uint32_t* srow = spx.data + (v + spx.oy) * spx.stride;
       int shift = u0 + spx.ox;
       for (int i = first; i < last; ++i) sbuf[j * cols + i] = convert(srow[shift + i]);
-      if (first < last) std::fill(have.begin() + j * cols + first, have.begin() + j * cols + last, 1);
+      if (first < last)
+        std::fill(have.begin() + j * cols + first, have.begin() + j * cols + last, 1);
       continue;
     }
     for (int i = 0; i < cols; ++i) {
@@ -234,7 +235,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
         p = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u;
       } else {
         const uint8_t* q = row + x * (depth / 8);
-        p = 0xFF000000u | (static_cast<uint32_t>(q[2]) << 16) | (static_cast<uint32_t>(q[1]) << 8) | q[0];
+        p = 0xFF000000u | (static_cast<uint32_t>(q[2]) << 16) | (static_cast<uint32_t>(q[1]) << 8) |
+            q[0];
       }
       data[y * stride + x] = p;
     }

@@ -84,11 +84,15 @@ RECT intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-int16_t clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t clamp16(int v) {
+  return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 }  // namespace
 
-DC* dc_of(HDC dc) { return handle_as<DC>(dc, HandleKind::DC); }
+DC* dc_of(HDC dc) {
+  return handle_as<DC>(dc, HandleKind::DC);
+}
 
 void set_screen_size(int width, int height) {
   std::lock_guard<std::mutex> g(screen().lock);
@@ -154,7 +158,8 @@ using namespace win16::gdi;
 HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
   if (!driver) return 0;
   std::string d;
-  for (const char* p = driver; *p; ++p) d += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (const char* p = driver; *p; ++p)
+    d += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   if (d != "DISPLAY") return 0;
   // The screen's pixels belong to the windows; what is drawn on the screen's context
   // lands on a scratch pixel and is not shown.
@@ -325,35 +330,63 @@ int GetDeviceCaps(HDC h, int index) {
   if (!dc) return 0;
   const DeviceDesc& d = dc->device;
   switch (index) {
-    case DRIVERVERSION: return 0x030A;
-    case TECHNOLOGY: return d.technology;
-    case HORZSIZE: return static_cast<int>(std::lround(d.width * 25.4 / d.dpi_x));
-    case VERTSIZE: return static_cast<int>(std::lround(d.height * 25.4 / d.dpi_y));
-    case HORZRES: return d.width;
-    case VERTRES: return d.height;
-    case BITSPIXEL: return d.bits_pixel;
-    case PLANES: return 1;
-    case NUMBRUSHES: return -1;
-    case NUMPENS: return -1;
-    case NUMMARKERS: return 0;
-    case NUMFONTS: return 0;
-    case NUMCOLORS: return d.num_colors;
-    case PDEVICESIZE: return static_cast<int>(sizeof(DC));
-    case CURVECAPS: return 0x0001 | 0x0008;  // circles, ellipses
-    case LINECAPS: return 0x0002 | 0x0020;   // polylines, styled lines
-    case POLYGONALCAPS: return 0x0001 | 0x0002;  // polygons, rectangles
-    case TEXTCAPS: return 0x0001 | 0x0004 | 0x0200 | 0x1000;  // op. char, clip, underline, strike-out
-    case CLIPCAPS: return CP_RECTANGLE;
+    case DRIVERVERSION:
+      return 0x030A;
+    case TECHNOLOGY:
+      return d.technology;
+    case HORZSIZE:
+      return static_cast<int>(std::lround(d.width * 25.4 / d.dpi_x));
+    case VERTSIZE:
+      return static_cast<int>(std::lround(d.height * 25.4 / d.dpi_y));
+    case HORZRES:
+      return d.width;
+    case VERTRES:
+      return d.height;
+    case BITSPIXEL:
+      return d.bits_pixel;
+    case PLANES:
+      return 1;
+    case NUMBRUSHES:
+      return -1;
+    case NUMPENS:
+      return -1;
+    case NUMMARKERS:
+      return 0;
+    case NUMFONTS:
+      return 0;
+    case NUMCOLORS:
+      return d.num_colors;
+    case PDEVICESIZE:
+      return static_cast<int>(sizeof(DC));
+    case CURVECAPS:
+      return 0x0001 | 0x0008;  // circles, ellipses
+    case LINECAPS:
+      return 0x0002 | 0x0020;  // polylines, styled lines
+    case POLYGONALCAPS:
+      return 0x0001 | 0x0002;  // polygons, rectangles
+    case TEXTCAPS:
+      return 0x0001 | 0x0004 | 0x0200 | 0x1000;  // op. char, clip, underline, strike-out
+    case CLIPCAPS:
+      return CP_RECTANGLE;
     case RASTERCAPS:
       return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_BIGFONT | RC_STRETCHBLT;
-    case ASPECTX: return 36;
-    case ASPECTY: return 36 * d.dpi_x / d.dpi_y;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX: return d.dpi_x;
-    case LOGPIXELSY: return d.dpi_y;
-    case SIZEPALETTE: return 0;
-    case NUMRESERVED: return 0;
-    case COLORRES: return d.bits_pixel;
-    default: return 0;
+    case ASPECTX:
+      return 36;
+    case ASPECTY:
+      return 36 * d.dpi_x / d.dpi_y;
+    case ASPECTXY:
+      return 51;
+    case LOGPIXELSX:
+      return d.dpi_x;
+    case LOGPIXELSY:
+      return d.dpi_y;
+    case SIZEPALETTE:
+      return 0;
+    case NUMRESERVED:
+      return 0;
+    case COLORRES:
+      return d.bits_pixel;
+    default:
+      return 0;
   }
 }

@@ -30,7 +30,9 @@ struct Layout {
   int tab_width;
 };
 
-bool is_blank(const Item& it) { return it.ch == ' '; }
+bool is_blank(const Item& it) {
+  return it.ch == ' ';
+}
 
 TextRun layout_items(const Layout& lo, const std::vector<Item>& items, size_t b, size_t e) {
   TextRun run;
@@ -135,7 +137,8 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
       lines.emplace_back(b, e);
   }
 
-  int line_height = font.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? font.tm.tmExternalLeading : 0);
+  int line_height =
+      font.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? font.tm.tmExternalLeading : 0);
   int total = line_height * static_cast<int>(lines.size());
   std::vector<TextRun> runs;
   int widest = 0;

@@ -27,8 +27,8 @@ std::string lower(std::string s) {
 }
 
 // Calls the callback for the faces of one family; returns false when it said stop.
-bool enum_family(DC& dc, const std::string& family, bool first_only, FONTENUMPROC proc,
-                 LPARAM data, int& result, bool& any) {
+bool enum_family(DC& dc, const std::string& family, bool first_only, FONTENUMPROC proc, LPARAM data,
+                 int& result, bool& any) {
   BYTE pitch_and_family = 0;
   std::vector<FamilyFace> faces = family_faces(family, &pitch_and_family);
   if (first_only && faces.size() > 1) faces.resize(1);

@@ -56,7 +56,7 @@ struct FaceEntry {
   std::string family;  // the installed family
   int weight = 400;    // of the face (after bold synthesis: 700)
   bool italic = false;
-  bool mono = false;   // fixed pitch
+  bool mono = false;  // fixed pitch
   bool serif = false;
   bool autohint = false;
   int upm = 2048;
@@ -79,17 +79,24 @@ enum class Generic { Sans, Serif, Mono };
 struct Alias {
   const char* name;  // lower case
   Generic generic;
-  bool bold;         // the face is bold whatever the LOGFONT's weight
+  bool bold;  // the face is bold whatever the LOGFONT's weight
 };
 
 constexpr Alias kAliases[] = {
-    {"courier new", Generic::Mono, false},    {"courier", Generic::Mono, false},
-    {"fixedsys", Generic::Mono, false},       {"terminal", Generic::Mono, false},
-    {"ms sans serif", Generic::Sans, false},  {"helv", Generic::Sans, false},
-    {"arial", Generic::Sans, false},          {"helvetica", Generic::Sans, false},
-    {"ms shell dlg", Generic::Sans, false},   {"system", Generic::Sans, true},
-    {"times new roman", Generic::Serif, false}, {"tms rmn", Generic::Serif, false},
-    {"times", Generic::Serif, false},         {"ms serif", Generic::Serif, false},
+    {"courier new", Generic::Mono, false},
+    {"courier", Generic::Mono, false},
+    {"fixedsys", Generic::Mono, false},
+    {"terminal", Generic::Mono, false},
+    {"ms sans serif", Generic::Sans, false},
+    {"helv", Generic::Sans, false},
+    {"arial", Generic::Sans, false},
+    {"helvetica", Generic::Sans, false},
+    {"ms shell dlg", Generic::Sans, false},
+    {"system", Generic::Sans, true},
+    {"times new roman", Generic::Serif, false},
+    {"tms rmn", Generic::Serif, false},
+    {"times", Generic::Serif, false},
+    {"ms serif", Generic::Serif, false},
 };
 
 const char* const kGenericFamilies[3][3] = {
@@ -122,19 +129,47 @@ LOGFONT make_lf(int height, int width, int weight, BYTE charset, BYTE pitch, con
 
 const std::vector<StockFont>& stock_fonts() {
   static const std::vector<StockFont> fonts = {
-      {OEM_FIXED_FONT, make_lf(13, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"),
-       12, 10, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
-      {ANSI_FIXED_FONT, make_lf(13, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"),
-       12, 10, 3, 8, {"DejaVu Sans Mono", "Liberation Mono"}},
+      {OEM_FIXED_FONT,
+       make_lf(13, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, "Terminal"),
+       12,
+       10,
+       3,
+       8,
+       {"DejaVu Sans Mono", "Liberation Mono"}},
+      {ANSI_FIXED_FONT,
+       make_lf(13, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Courier"),
+       12,
+       10,
+       3,
+       8,
+       {"DejaVu Sans Mono", "Liberation Mono"}},
       {ANSI_VAR_FONT,
-       make_lf(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"), 0, 0,
-       0, 0, {}},
-      {SYSTEM_FONT, make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13,
-       13, 3, 0, {}},
+       make_lf(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"),
+       0,
+       0,
+       0,
+       0,
+       {}},
+      {SYSTEM_FONT,
+       make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"),
+       13,
+       13,
+       3,
+       0,
+       {}},
       {DEVICE_DEFAULT_FONT,
-       make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"), 13, 13, 3, 0, {}},
+       make_lf(16, 0, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System"),
+       13,
+       13,
+       3,
+       0,
+       {}},
       {SYSTEM_FIXED_FONT,
-       make_lf(15, 8, FW_BOLD, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys"), 12, 12, 3, 8,
+       make_lf(15, 8, FW_BOLD, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys"),
+       12,
+       12,
+       3,
+       8,
        {"DejaVu Sans Mono", "Liberation Mono"}},
   };
   return fonts;
@@ -166,8 +201,8 @@ Generic generic_of(BYTE pitch_and_family) {
 struct Library {
   std::mutex lock;
   FT_Library ft = nullptr;
-  std::map<std::string, std::unique_ptr<FaceEntry>> faces;    // by file, index, synthesis
-  std::map<std::string, FaceEntry*> matches;                  // by request
+  std::map<std::string, std::unique_ptr<FaceEntry>> faces;     // by file, index, synthesis
+  std::map<std::string, FaceEntry*> matches;                   // by request
   std::map<std::string, std::unique_ptr<RealizedFont>> fonts;  // by request and device
 };
 
@@ -183,8 +218,8 @@ Library& lib() {
   return *l;
 }
 
-constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20,
-                                    56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3, 18, 2};
+constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                    56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
 constexpr int kSpaceWeight = 166;
 
 double advance_units(FT_Face ft, uint32_t cp) {
@@ -469,7 +504,8 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   rf->cell_width = cell;
 
   for (int b = 0; b < 256; ++b) {
-    uint32_t cp = rf->oem ? cp437_char(static_cast<uint8_t>(b)) : cp1252_char(static_cast<uint8_t>(b));
+    uint32_t cp =
+        rf->oem ? cp437_char(static_cast<uint8_t>(b)) : cp1252_char(static_cast<uint8_t>(b));
     rf->byte_glyph[b] = rf->scaled ? rf->glyph(cp) : GlyphInfo{0, 1, 0, false};
   }
 
@@ -477,11 +513,10 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   tm.tmAscent = static_cast<int16_t>(ascent);
   tm.tmDescent = static_cast<int16_t>(descent);
   tm.tmHeight = static_cast<int16_t>(ascent + descent);
-  tm.tmInternalLeading =
-      static_cast<int16_t>(std::max<long>(0, tm.tmHeight - std::lround(em)));
+  tm.tmInternalLeading = static_cast<int16_t>(std::max<long>(0, tm.tmHeight - std::lround(em)));
   if (fe && !spec) {
-    int extra = fe->line_gap - ((fe->win_ascent + fe->win_descent) -
-                                (fe->hhea_ascent + fe->hhea_descent));
+    int extra =
+        fe->line_gap - ((fe->win_ascent + fe->win_descent) - (fe->hhea_ascent + fe->hhea_descent));
     tm.tmExternalLeading =
         static_cast<int16_t>(std::max<long>(0, std::lround(extra * em / fe->upm)));
   }
@@ -505,10 +540,9 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   tm.tmDefaultChar = 0x1F;
   tm.tmBreakChar = 0x20;
   BYTE family = lf.lfPitchAndFamily & 0xF0;
-  if (family == FF_DONTCARE)
-    family = fixed ? FF_MODERN : (fe && fe->serif) ? FF_ROMAN : FF_SWISS;
-  tm.tmPitchAndFamily = static_cast<BYTE>(family | (fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR |
-                                          TMPF_TRUETYPE);
+  if (family == FF_DONTCARE) family = fixed ? FF_MODERN : (fe && fe->serif) ? FF_ROMAN : FF_SWISS;
+  tm.tmPitchAndFamily =
+      static_cast<BYTE>(family | (fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
   tm.tmCharSet = lf.lfCharSet;
   tm.tmOverhang = 0;
   tm.tmDigitizedAspectX = static_cast<int16_t>(dev.dpi_x);
@@ -524,8 +558,8 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
 
   // A Windows face name the layer maps keeps its name, so that a program that asked
   // for "Courier New" reads "Courier New" back; any other request reads the real face.
-  if (!name.empty() && (alias_of(lower(name.c_str())) ||
-                        (fe && lower(name.c_str()) == lower(fe->family.c_str()))))
+  if (!name.empty() &&
+      (alias_of(lower(name.c_str())) || (fe && lower(name.c_str()) == lower(fe->family.c_str()))))
     rf->face_name = name;
   else
     rf->face_name = fe ? fe->family : name;
@@ -580,8 +614,8 @@ std::vector<FamilyFace> family_faces(const std::string& family, BYTE* pitch_and_
   std::string fc_family = family;
   if (a) {
     // The installed family that stands for the Windows name.
-    FaceEntry* fe = match_families(l, families_for("", a->generic), a->bold ? 700 : 400, false,
-                                   false);
+    FaceEntry* fe =
+        match_families(l, families_for("", a->generic), a->bold ? 700 : 400, false, false);
     if (!fe) return {};
     fc_family = fe->family;
   }
@@ -622,7 +656,7 @@ std::vector<FamilyFace> family_faces(const std::string& family, BYTE* pitch_and_
   });
   if (pitch_and_family) {
     Generic g = a ? a->generic : mono ? Generic::Mono : Generic::Sans;
-    *pitch_and_family = g == Generic::Mono ? (FIXED_PITCH | FF_MODERN)
+    *pitch_and_family = g == Generic::Mono    ? (FIXED_PITCH | FF_MODERN)
                         : g == Generic::Serif ? (VARIABLE_PITCH | FF_ROMAN)
                                               : (VARIABLE_PITCH | FF_SWISS);
   }

@@ -18,11 +18,11 @@ struct FaceEntry;
 
 // One character ready to draw: the glyph, the scaled font it comes from and its advance.
 struct GlyphInfo {
-  uint32_t index = 0;          // 0 is the face's default box
-  int16_t advance = 0;         // device units, whole pixels
-  int16_t offset = 0;          // x offset of the glyph in its cell (fixed fonts)
-  bool fallback = false;       // drawn from the fallback face
-  bool clip = false;           // ink wider than its fixed cell: drawn clipped to the cell
+  uint32_t index = 0;     // 0 is the face's default box
+  int16_t advance = 0;    // device units, whole pixels
+  int16_t offset = 0;     // x offset of the glyph in its cell (fixed fonts)
+  bool fallback = false;  // drawn from the fallback face
+  bool clip = false;      // ink wider than its fixed cell: drawn clipped to the cell
 };
 
 struct RealizedFont {
@@ -30,20 +30,20 @@ struct RealizedFont {
   cairo_scaled_font_t* fallback = nullptr;  // for characters the face lacks; may be null
   FaceEntry* face = nullptr;
   FaceEntry* fallback_face = nullptr;
-  double em = 0;                // character height, device units
-  TEXTMETRIC tm{};              // device units
-  int cell_width = 0;           // every advance of a fixed font; 0 for proportional fonts
-  int underline_pos = 1;        // top of the underline, below the baseline
+  double em = 0;          // character height, device units
+  TEXTMETRIC tm{};        // device units
+  int cell_width = 0;     // every advance of a fixed font; 0 for proportional fonts
+  int underline_pos = 1;  // top of the underline, below the baseline
   int underline_size = 1;
-  int strikeout_pos = 3;        // top of the strike-out line, above the baseline
-  bool oem = false;             // characters are OEM (code page 437) bytes
-  std::string face_name;        // what GetTextFace reports
-  GlyphInfo byte_glyph[256];    // the single-byte characters
+  int strikeout_pos = 3;      // top of the strike-out line, above the baseline
+  bool oem = false;           // characters are OEM (code page 437) bytes
+  std::string face_name;      // what GetTextFace reports
+  GlyphInfo byte_glyph[256];  // the single-byte characters
 
   // A Unicode character; looked up in the face, then in the fallback face.
   GlyphInfo glyph(uint32_t cp);
 
-  std::mutex lock;              // guards `more`
+  std::mutex lock;  // guards `more`
   std::unordered_map<uint32_t, GlyphInfo> more;
 };
 

@@ -23,6 +23,8 @@ void destroy_surface_dc(HDC dc);
 
 // The cairo context of a DC, for layer code that draws what GDI has no call for
 // (anti-aliasing off, device pixels). Valid until the DC is deleted.
+// Its user space is the DC's device units and its clip the DC's clip; draw between
+// cairo_save and cairo_restore so that GDI finds its context as it left it.
 cairo_t* dc_cairo(HDC dc);
 
 // A bitmap made from 32-bit pixels 0xAARRGGBB, row by row from the top. With alpha the
@@ -38,12 +40,12 @@ void set_screen_size(int width, int height);
 // What a device context tells about its device. Window, memory and screen contexts
 // describe the screen; a printer context describes the printer's page.
 struct DeviceDesc {
-  int technology = 1;         // DT_RASDISPLAY or DT_RASPRINTER
-  int width = 640;            // HORZRES, device units
-  int height = 480;           // VERTRES, device units
-  int dpi_x = 96, dpi_y = 96; // LOGPIXELSX, LOGPIXELSY
+  int technology = 1;          // DT_RASDISPLAY or DT_RASPRINTER
+  int width = 640;             // HORZRES, device units
+  int height = 480;            // VERTRES, device units
+  int dpi_x = 96, dpi_y = 96;  // LOGPIXELSX, LOGPIXELSY
   int bits_pixel = 24;
-  int num_colors = -1;        // NUMCOLORS; -1 for more than 256
+  int num_colors = -1;         // NUMCOLORS; -1 for more than 256
   // Surface units per device unit: 1 for image surfaces, 72/dpi for a PDF surface.
   double surface_scale = 1.0;
   // Where device (0,0) lies on the surface, in surface units.

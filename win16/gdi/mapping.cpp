@@ -28,9 +28,13 @@ void isotropic_fix(DcState& s) {
   }
 }
 
-void mapping_changed(DC& dc) { dc.font_dirty = true; }
+void mapping_changed(DC& dc) {
+  dc.font_dirty = true;
+}
 
-DWORD pack(int x, int y) { return static_cast<DWORD>(MAKELONG(x, y)); }
+DWORD pack(int x, int y) {
+  return static_cast<DWORD>(MAKELONG(x, y));
+}
 
 }  // namespace
 
@@ -115,11 +119,21 @@ int SetMapMode(HDC h, int mode) {
     case MM_TEXT:
       s.window_ext_x = s.window_ext_y = s.viewport_ext_x = s.viewport_ext_y = 1;
       break;
-    case MM_LOMETRIC: set(254); break;
-    case MM_HIMETRIC: set(2540); break;
-    case MM_LOENGLISH: set(100); break;
-    case MM_HIENGLISH: set(1000); break;
-    case MM_TWIPS: set(1440); break;
+    case MM_LOMETRIC:
+      set(254);
+      break;
+    case MM_HIMETRIC:
+      set(2540);
+      break;
+    case MM_LOENGLISH:
+      set(100);
+      break;
+    case MM_HIENGLISH:
+      set(1000);
+      break;
+    case MM_TWIPS:
+      set(1440);
+      break;
     case MM_ISOTROPIC:
       // Starts from the extents of MM_LOMETRIC, as in Windows.
       set(254);
@@ -147,7 +161,9 @@ DWORD SetWindowOrg(HDC h, int x, int y) {
 BOOL SetWindowOrgEx(HDC h, int x, int y, LPPOINT old) {
   DC* dc = dc_of(h);
   if (!dc) return FALSE;
-  if (old) *old = POINT{static_cast<int16_t>(dc->st.window_org_x), static_cast<int16_t>(dc->st.window_org_y)};
+  if (old)
+    *old =
+        POINT{static_cast<int16_t>(dc->st.window_org_x), static_cast<int16_t>(dc->st.window_org_y)};
   dc->st.window_org_x = x;
   dc->st.window_org_y = y;
   return TRUE;
@@ -167,7 +183,9 @@ DWORD SetViewportOrg(HDC h, int x, int y) {
 BOOL SetViewportOrgEx(HDC h, int x, int y, LPPOINT old) {
   DC* dc = dc_of(h);
   if (!dc) return FALSE;
-  if (old) *old = POINT{static_cast<int16_t>(dc->st.viewport_org_x), static_cast<int16_t>(dc->st.viewport_org_y)};
+  if (old)
+    *old = POINT{static_cast<int16_t>(dc->st.viewport_org_x),
+                 static_cast<int16_t>(dc->st.viewport_org_y)};
   dc->st.viewport_org_x = x;
   dc->st.viewport_org_y = y;
   return TRUE;
@@ -216,7 +234,8 @@ BOOL SetViewportExtEx(HDC h, int x, int y, LPSIZE old) {
   DC* dc = dc_of(h);
   if (!dc) return FALSE;
   DcState& s = dc->st;
-  if (old) *old = SIZE{static_cast<int16_t>(s.viewport_ext_x), static_cast<int16_t>(s.viewport_ext_y)};
+  if (old)
+    *old = SIZE{static_cast<int16_t>(s.viewport_ext_x), static_cast<int16_t>(s.viewport_ext_y)};
   if (s.map_mode != MM_ISOTROPIC && s.map_mode != MM_ANISOTROPIC) return TRUE;
   if (x == 0 || y == 0) return FALSE;
   s.viewport_ext_x = x;

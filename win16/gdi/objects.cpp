@@ -66,11 +66,21 @@ HGDIOBJ new_object(HandleKind kind, T* obj) {
 
 }  // namespace
 
-PenObj* pen_of(HPEN h) { return handle_as<PenObj>(h, HandleKind::Pen); }
-BrushObj* brush_of(HBRUSH h) { return handle_as<BrushObj>(h, HandleKind::Brush); }
-FontObj* font_of(HFONT h) { return handle_as<FontObj>(h, HandleKind::Font); }
-BitmapObj* bitmap_of(HBITMAP h) { return handle_as<BitmapObj>(h, HandleKind::Bitmap); }
-RegionObj* region_of(HRGN h) { return handle_as<RegionObj>(h, HandleKind::Region); }
+PenObj* pen_of(HPEN h) {
+  return handle_as<PenObj>(h, HandleKind::Pen);
+}
+BrushObj* brush_of(HBRUSH h) {
+  return handle_as<BrushObj>(h, HandleKind::Brush);
+}
+FontObj* font_of(HFONT h) {
+  return handle_as<FontObj>(h, HandleKind::Font);
+}
+BitmapObj* bitmap_of(HBITMAP h) {
+  return handle_as<BitmapObj>(h, HandleKind::Bitmap);
+}
+RegionObj* region_of(HRGN h) {
+  return handle_as<RegionObj>(h, HandleKind::Region);
+}
 
 void init_stock_objects() {
   Stock& s = stock();
@@ -84,8 +94,8 @@ void init_stock_objects() {
     s.objects[WHITE_PEN] = stock_pen(RGB(255, 255, 255), PS_SOLID);
     s.objects[BLACK_PEN] = stock_pen(RGB(0, 0, 0), PS_SOLID);
     s.objects[NULL_PEN] = stock_pen(0, PS_NULL);
-    for (int i : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
-                  DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT})
+    for (int i : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
+                  SYSTEM_FIXED_FONT})
       s.objects[i] = stock_font(i);
     // Every new memory context starts with this 1 x 1 monochrome bitmap selected.
     auto* b = new BitmapObj;
@@ -100,7 +110,9 @@ void init_stock_objects() {
   });
 }
 
-HBITMAP stock_bitmap() { return stock().bitmap; }
+HBITMAP stock_bitmap() {
+  return stock().bitmap;
+}
 
 PenObj& dc_pen(DC& dc) {
   if (PenObj* p = pen_of(dc.st.pen)) return *p;
@@ -183,11 +195,16 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   if (!lb) return 0;
   switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(lb->lbHatch, lb->lbColor);
-    case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    case BS_PATTERN: return CreatePatternBrush(static_cast<HBITMAP>(lb->lbHatch));
-    default: return 0;
+    case BS_SOLID:
+      return CreateSolidBrush(lb->lbColor);
+    case BS_HATCHED:
+      return CreateHatchBrush(lb->lbHatch, lb->lbColor);
+    case BS_NULL:
+      return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    case BS_PATTERN:
+      return CreatePatternBrush(static_cast<HBITMAP>(lb->lbHatch));
+    default:
+      return 0;
   }
 }
 
@@ -212,7 +229,9 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   return new_font(lf);
 }
 
-HFONT CreateFontIndirect(const LOGFONT* lf) { return lf ? new_font(*lf) : 0; }
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  return lf ? new_font(*lf) : 0;
+}
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   DC* dc = dc_of(h);

@@ -24,23 +24,35 @@ const std::vector<int>& style_pattern(int style) {
   static const std::vector<int> dashdot{9, 6, 3, 6};
   static const std::vector<int> dashdotdot{9, 3, 3, 3, 3, 3};
   switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashdot;
-    case PS_DASHDOTDOT: return dashdotdot;
-    default: return solid;
+    case PS_DASH:
+      return dash;
+    case PS_DOT:
+      return dot;
+    case PS_DASHDOT:
+      return dashdot;
+    case PS_DASHDOTDOT:
+      return dashdotdot;
+    default:
+      return solid;
   }
 }
 
 bool hatch_bit(int hatch, int x, int y) {
   switch (hatch) {
-    case HS_HORIZONTAL: return y == 7;
-    case HS_VERTICAL: return x == 7;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x + y == 7;
-    case HS_CROSS: return x == 7 || y == 7;
-    case HS_DIAGCROSS: return x == y || x + y == 7;
-    default: return false;
+    case HS_HORIZONTAL:
+      return y == 7;
+    case HS_VERTICAL:
+      return x == 7;
+    case HS_FDIAGONAL:
+      return x == y;
+    case HS_BDIAGONAL:
+      return x + y == 7;
+    case HS_CROSS:
+      return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+      return x == y || x + y == 7;
+    default:
+      return false;
   }
 }
 
@@ -81,9 +93,14 @@ void set_cairo_color(cairo_t* cr, uint32_t argb) {
 bool vector_paint(DC& dc, const Paint& p, int rop2) {
   cairo_t* cr = dc.cr;
   switch (rop2) {
-    case R2_NOP: return false;
-    case R2_BLACK: set_cairo_color(cr, 0xFF000000); return true;
-    case R2_WHITE: set_cairo_color(cr, 0xFFFFFFFF); return true;
+    case R2_NOP:
+      return false;
+    case R2_BLACK:
+      set_cairo_color(cr, 0xFF000000);
+      return true;
+    case R2_WHITE:
+      set_cairo_color(cr, 0xFFFFFFFF);
+      return true;
     case R2_NOT:
       set_cairo_color(cr, 0xFFFFFFFF);
       cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
@@ -130,16 +147,36 @@ uint32_t apply_rop2(int rop2, uint32_t p, uint32_t d) {
 uint32_t apply_rop3(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
   uint32_t r;
   switch (rop) {
-    case 0xCC: r = s; break;
-    case 0xF0: r = p; break;
-    case 0x00: r = 0; break;
-    case 0xFF: r = ~0u; break;
-    case 0x55: r = ~d; break;
-    case 0x88: r = s & d; break;
-    case 0xEE: r = s | d; break;
-    case 0x66: r = s ^ d; break;
-    case 0x5A: r = p ^ d; break;
-    case 0x33: r = ~s; break;
+    case 0xCC:
+      r = s;
+      break;
+    case 0xF0:
+      r = p;
+      break;
+    case 0x00:
+      r = 0;
+      break;
+    case 0xFF:
+      r = ~0u;
+      break;
+    case 0x55:
+      r = ~d;
+      break;
+    case 0x88:
+      r = s & d;
+      break;
+    case 0xEE:
+      r = s | d;
+      break;
+    case 0x66:
+      r = s ^ d;
+      break;
+    case 0x5A:
+      r = p ^ d;
+      break;
+    case 0x33:
+      r = ~s;
+      break;
     default:
       r = 0;
       for (int i = 0; i < 8; ++i) {
@@ -284,13 +321,17 @@ void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop) {
   cairo_save(dc.cr);
   apply_cairo_clip(dc);
   bool paint = true;
-  if (rop == 0x00) set_cairo_color(dc.cr, 0xFF000000);
-  else if (rop == 0xFF) set_cairo_color(dc.cr, 0xFFFFFFFF);
+  if (rop == 0x00)
+    set_cairo_color(dc.cr, 0xFF000000);
+  else if (rop == 0xFF)
+    set_cairo_color(dc.cr, 0xFFFFFFFF);
   else if (rop == 0x55) {
     set_cairo_color(dc.cr, 0xFFFFFFFF);
     cairo_set_operator(dc.cr, CAIRO_OPERATOR_DIFFERENCE);
-  } else if (!p.none) set_cairo_color(dc.cr, p.solid ? p.color : p.fore);
-  else paint = false;
+  } else if (!p.none)
+    set_cairo_color(dc.cr, p.solid ? p.color : p.fore);
+  else
+    paint = false;
   if (paint) {
     cairo_rectangle(dc.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_fill(dc.cr);
@@ -298,8 +339,7 @@ void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop) {
   cairo_restore(dc.cr);
 }
 
-void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t color,
-                    int rop2) {
+void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t color, int rop2) {
   if (x0 == x1 && y0 == y1) return;
   const std::vector<int>& pattern = style_pattern(style);
   Paint solid;
@@ -309,11 +349,15 @@ void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t 
     // Horizontal and vertical lines are one-pixel rectangles; the end point is left out.
     RECT r;
     if (y0 == y1)
-      r = x1 > x0 ? RECT{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1), static_cast<int16_t>(y0 + 1)}
-                  : RECT{static_cast<int16_t>(x1 + 1), static_cast<int16_t>(y0), static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y0 + 1)};
+      r = x1 > x0 ? RECT{static_cast<int16_t>(x0), static_cast<int16_t>(y0),
+                         static_cast<int16_t>(x1), static_cast<int16_t>(y0 + 1)}
+                  : RECT{static_cast<int16_t>(x1 + 1), static_cast<int16_t>(y0),
+                         static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y0 + 1)};
     else
-      r = y1 > y0 ? RECT{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y1)}
-                  : RECT{static_cast<int16_t>(x0), static_cast<int16_t>(y1 + 1), static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y0 + 1)};
+      r = y1 > y0 ? RECT{static_cast<int16_t>(x0), static_cast<int16_t>(y0),
+                         static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y1)}
+                  : RECT{static_cast<int16_t>(x0), static_cast<int16_t>(y1 + 1),
+                         static_cast<int16_t>(x0 + 1), static_cast<int16_t>(y0 + 1)};
     fill_rect_rop2(dc, r, solid, rop2);
     return;
   }
@@ -356,12 +400,14 @@ void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t 
     if (e2 >= dy) err += dy, x += sx;
     if (e2 <= dx) err += dx, y += sy;
   }
-  end_pixels(dc, RECT{static_cast<int16_t>(std::min(x0, x1)), static_cast<int16_t>(std::min(y0, y1)),
-                      static_cast<int16_t>(std::max(x0, x1) + 1), static_cast<int16_t>(std::max(y0, y1) + 1)});
+  end_pixels(
+      dc,
+      RECT{static_cast<int16_t>(std::min(x0, x1)), static_cast<int16_t>(std::min(y0, y1)),
+           static_cast<int16_t>(std::max(x0, x1) + 1), static_cast<int16_t>(std::max(y0, y1) + 1)});
 }
 
-void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg,
-                    const Paint& p, int rop2, bool stroke, double line_width) {
+void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg, const Paint& p,
+                    int rop2, bool stroke, double line_width) {
   if (rop2 == R2_NOP) return;
   bool needs_paint = rop2 != R2_BLACK && rop2 != R2_WHITE && rop2 != R2_NOT;
   if (p.none && needs_paint) return;

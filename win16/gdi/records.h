@@ -41,17 +41,17 @@ struct BrushObj {
 struct BitmapObj {
   cairo_surface_t* surface = nullptr;  // ARGB32, owned
   int width = 0, height = 0;
-  bool mono = false;       // one bit per pixel: pixels are opaque black or white
-  bool alpha = false;      // made by create_bitmap_argb with transparent pixels
-  int bits_pixel = 24;     // what GetObject reports
-  HDC selected_in = 0;     // the memory DC it is selected into
-  bool stock = false;      // the 1 x 1 monochrome bitmap of new memory DCs
+  bool mono = false;    // one bit per pixel: pixels are opaque black or white
+  bool alpha = false;   // made by create_bitmap_argb with transparent pixels
+  int bits_pixel = 24;  // what GetObject reports
+  HDC selected_in = 0;  // the memory DC it is selected into
+  bool stock = false;   // the 1 x 1 monochrome bitmap of new memory DCs
 };
 
 struct FontObj {
   LOGFONT lf{};
   bool stock = false;
-  int stock_index = -1;    // the stock font whose fixed look it has, or -1
+  int stock_index = -1;  // the stock font whose fixed look it has, or -1
 };
 
 struct RegionObj {
@@ -80,7 +80,7 @@ struct DcState {
   int viewport_org_x = 0, viewport_org_y = 0;
   int viewport_ext_x = 1, viewport_ext_y = 1;
   int brush_org_x = 0, brush_org_y = 0;
-  int pos_x = 0, pos_y = 0;         // current position, logical units
+  int pos_x = 0, pos_y = 0;            // current position, logical units
   cairo_region_t* app_clip = nullptr;  // SelectClipRgn and friends, device units; owned
 };
 
@@ -108,7 +108,7 @@ struct DC {
 };
 
 DC* dc_of(HDC dc);
-PenObj* pen_of(HPEN pen);          // the DC's pen falls back to BLACK_PEN when deleted
+PenObj* pen_of(HPEN pen);  // the DC's pen falls back to BLACK_PEN when deleted
 BrushObj* brush_of(HBRUSH brush);
 FontObj* font_of(HFONT font);
 BitmapObj* bitmap_of(HBITMAP bitmap);
@@ -173,13 +173,13 @@ uint32_t apply_rop3(uint8_t rop, uint32_t pat, uint32_t src, uint32_t dst);
 
 // What paints an area: a solid colour, or a brush's pattern in device coordinates.
 struct Paint {
-  bool none = true;          // a null brush or pen
+  bool none = true;  // a null brush or pen
   bool solid = true;
-  uint32_t color = 0;        // device pixel for solid paints
+  uint32_t color = 0;  // device pixel for solid paints
   const BrushObj* brush = nullptr;
-  uint32_t fore = 0, back = 0;  // hatch / mono pattern colours
+  uint32_t fore = 0, back = 0;    // hatch / mono pattern colours
   bool back_transparent = false;  // hatch background in TRANSPARENT mode
-  int org_x = 0, org_y = 0;  // brush origin in device units
+  int org_x = 0, org_y = 0;       // brush origin in device units
   // The pixel at device (x, y); false where the pattern leaves the pixel alone.
   bool pixel(int x, int y, uint32_t& out) const;
 };
@@ -192,12 +192,11 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2);
 void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop);
 // Draws a one-pixel line from (x0,y0) to (x1,y1), device units, end point excluded;
 // `style` is a pen style (dashes in OPAQUE mode have background-coloured gaps).
-void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t color,
-                    int rop2);
+void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t color, int rop2);
 // Fills the area cairo would fill for a path built by `path` (device units), through a
 // mask without anti-aliasing, with the paint and the raster operation.
-void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg,
-                    const Paint& p, int rop2, bool stroke, double line_width);
+void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg, const Paint& p,
+                    int rop2, bool stroke, double line_width);
 
 // --- fonts (fonts.cpp) ------------------------------------------------------------------
 

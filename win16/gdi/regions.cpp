@@ -99,11 +99,20 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
   if (!d || !ra || (mode != RGN_COPY && !rb)) return RGN_ERROR;
   cairo_region_t* out = cairo_region_copy(ra->region);
   switch (mode) {
-    case RGN_AND: cairo_region_intersect(out, rb->region); break;
-    case RGN_OR: cairo_region_union(out, rb->region); break;
-    case RGN_XOR: cairo_region_xor(out, rb->region); break;
-    case RGN_DIFF: cairo_region_subtract(out, rb->region); break;
-    case RGN_COPY: break;
+    case RGN_AND:
+      cairo_region_intersect(out, rb->region);
+      break;
+    case RGN_OR:
+      cairo_region_union(out, rb->region);
+      break;
+    case RGN_XOR:
+      cairo_region_xor(out, rb->region);
+      break;
+    case RGN_DIFF:
+      cairo_region_subtract(out, rb->region);
+      break;
+    case RGN_COPY:
+      break;
     default:
       cairo_region_destroy(out);
       return RGN_ERROR;
@@ -200,8 +209,9 @@ BOOL FillRgn(HDC h, HRGN region, HBRUSH brush) {
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t c;
     cairo_region_get_rectangle(r->region, i, &c);
-    fill_rect_rop2(*dc, RECT{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
-                             static_cast<int16_t>(c.x + c.width), static_cast<int16_t>(c.y + c.height)},
+    fill_rect_rop2(*dc,
+                   RECT{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
+                        static_cast<int16_t>(c.x + c.width), static_cast<int16_t>(c.y + c.height)},
                    p, R2_COPYPEN);
   }
   return TRUE;

@@ -14,9 +14,13 @@
 namespace win16::gdi {
 namespace {
 
-int16_t c16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t c16(int v) {
+  return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
-RECT rect(int l, int t, int r, int b) { return RECT{c16(l), c16(t), c16(r), c16(b)}; }
+RECT rect(int l, int t, int r, int b) {
+  return RECT{c16(l), c16(t), c16(r), c16(b)};
+}
 
 // The pen's width in device pixels; 0 and 1 are one pixel.
 int pen_pixels(DC& dc, const PenObj& pen) {
@@ -198,7 +202,8 @@ BOOL Rectangle(HDC h, int left, int top, int right, int bottom) {
   // A wide pen is centred on the outline, or kept inside it with PS_INSIDEFRAME.
   RECT outer = r;
   if (pen.style != PS_INSIDEFRAME)
-    outer = rect(r.left - w / 2, r.top - w / 2, r.right - 1 + (w - w / 2), r.bottom - 1 + (w - w / 2));
+    outer =
+        rect(r.left - w / 2, r.top - w / 2, r.right - 1 + (w - w / 2), r.bottom - 1 + (w - w / 2));
   fill_rect_rop2(*dc, rect(outer.left + w, outer.top + w, outer.right - w, outer.bottom - w), fill,
                  dc->st.rop2);
   pen_band(*dc, outer, w);
@@ -216,7 +221,8 @@ BOOL Ellipse(HDC h, int left, int top, int right, int bottom) {
   double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
   EllipseArgs inside{cx, cy, rx - w, ry - w};
   if (w == 0) inside = EllipseArgs{cx - 0.5, cy - 0.5, rx - 0.5, ry - 0.5};
-  fill_path_rop2(*dc, ellipse_path, &inside, brush_paint(*dc, dc_brush(*dc)), dc->st.rop2, false, 0);
+  fill_path_rop2(*dc, ellipse_path, &inside, brush_paint(*dc, dc_brush(*dc)), dc->st.rop2, false,
+                 0);
   if (w > 0) {
     EllipseArgs outline{cx, cy, rx - w / 2.0, ry - w / 2.0};
     fill_path_rop2(*dc, ellipse_path, &outline, color_paint(*dc, pen.color), dc->st.rop2, true, w);
@@ -281,7 +287,8 @@ COLORREF GetPixel(HDC h, int x, int y) {
   if (!dc) return CLR_INVALID;
   int dx = map_x(*dc, x), dy = map_y(*dc, y);
   Pixels px;
-  if (!cairo_region_contains_point(dc_clip(*dc), dx, dy) || !begin_pixels(*dc, px)) return CLR_INVALID;
+  if (!cairo_region_contains_point(dc_clip(*dc), dx, dy) || !begin_pixels(*dc, px))
+    return CLR_INVALID;
   if (dx + px.ox < 0 || dy + px.oy < 0 || dx + px.ox >= px.width || dy + px.oy >= px.height)
     return CLR_INVALID;
   return colorref_of(*px.at(dx, dy));

@@ -26,7 +26,9 @@ Trace& trace() {
   return t;
 }
 
-int16_t c16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t c16(int v) {
+  return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 RECT intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -108,10 +110,12 @@ void TextRun::add(const GlyphInfo& g, int advance, bool underline, bool hide) {
   width += advance;
 }
 
-bool shows_as_utf8(const char* s, int n) { return s && n > 1 && is_multibyte_utf8(s, n); }
+bool shows_as_utf8(const char* s, int n) {
+  return s && n > 1 && is_multibyte_utf8(s, n);
+}
 
-void decode_text(const RealizedFont&, const char* s, int n, bool utf8,
-                 std::vector<uint32_t>& chars, std::vector<int>* starts) {
+void decode_text(const RealizedFont&, const char* s, int n, bool utf8, std::vector<uint32_t>& chars,
+                 std::vector<int>* starts) {
   if (utf8) {
     decode_utf8(s, n, chars, starts);
     return;
@@ -178,7 +182,8 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   cairo_save(dc.cr);
   apply_cairo_clip(dc);
   if (clip) {
-    cairo_rectangle(dc.cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    cairo_rectangle(dc.cr, clip->left, clip->top, clip->right - clip->left,
+                    clip->bottom - clip->top);
     cairo_clip(dc.cr);
   }
   cairo_set_source_rgb(dc.cr, ((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0,
@@ -195,7 +200,8 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
         cairo_rectangle(dc.cr, pen, top - height, run.advances[i], 3 * height);
         cairo_clip(dc.cr);
         show_glyphs(dc, g.fallback ? font.fallback : font.scaled,
-                    {cairo_glyph_t{g.index, static_cast<double>(pen + g.offset), static_cast<double>(baseline)}});
+                    {cairo_glyph_t{g.index, static_cast<double>(pen + g.offset),
+                                   static_cast<double>(baseline)}});
         cairo_restore(dc.cr);
         ++next;
       }
@@ -208,7 +214,8 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   Paint ink = color_paint(dc, dc.st.text_color);
   int ul_top = baseline + font.underline_pos;
   if (font.tm.tmUnderlined)
-    fill_clipped(dc, RECT{c16(x), c16(ul_top), c16(x + run.width), c16(ul_top + font.underline_size)},
+    fill_clipped(dc,
+                 RECT{c16(x), c16(ul_top), c16(x + run.width), c16(ul_top + font.underline_size)},
                  clip, ink);
   if (font.tm.tmStruckOut) {
     int st = baseline - font.strikeout_pos;
@@ -218,8 +225,8 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   pen = x;
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
     if (run.underlined[i])
-      fill_clipped(dc, RECT{c16(pen), c16(ul_top), c16(pen + run.advances[i]), c16(ul_top + 1)}, clip,
-                   ink);
+      fill_clipped(dc, RECT{c16(pen), c16(ul_top), c16(pen + run.advances[i]), c16(ul_top + 1)},
+                   clip, ink);
     pen += run.advances[i];
   }
 }

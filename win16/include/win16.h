@@ -9,3 +9,5 @@
 #include "win16/gdi.h"
 #include "win16/user.h"
 #include "win16/controls.h"
+#include "win16/commdlg.h"
+#include "win16/help.h"

@@ -234,7 +234,8 @@ void paint_menu_bar(Window* w) {
                      : hilite ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                               : GetSysColor(COLOR_MENUTEXT));
     std::string text = bar_text(it);
-    draw3d::mnemonic_text(dc, it.rect.left + pad, text_y, text.data(), static_cast<int>(text.size()));
+    draw3d::mnemonic_text(dc, it.rect.left + pad, text_y, text.data(),
+                          static_cast<int>(text.size()));
   }
   SetTextColor(dc, old_colour);
   SelectObject(dc, old_font);

@@ -138,8 +138,8 @@ void layout_popup(PopupView& v, HDC dc) {
     for (const MenuItemRec& it : m->items) {
       if (it.flags & MF_SEPARATOR) continue;
       Columns c = split(it.text);
-      first_w = std::max<int>(
-          first_w, draw3d::mnemonic_text_extent(dc, c.first.data(), static_cast<int>(c.first.size())).cx);
+      SIZE ext = draw3d::mnemonic_text_extent(dc, c.first.data(), static_cast<int>(c.first.size()));
+      first_w = std::max<int>(first_w, ext.cx);
       second_w = std::max(second_w, width_of(dc, c.second));
     }
   }
@@ -170,6 +170,7 @@ HWND open_popup_window(PopupView& v, HWND owner, int x, int y) {
                              v.height, owner, 0, 0, nullptr);
   if (!hwnd) return 0;
   SetWindowPtr(hwnd, 0, reinterpret_cast<LPARAM>(&v));
+  if (Window* w = window_of(hwnd)) w->no_activate = true;
   v.window = hwnd;
   ShowWindow(hwnd, SW_SHOWNA);
   UpdateWindow(hwnd);

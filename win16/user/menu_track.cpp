@@ -87,6 +87,8 @@ void select_in(Tracker& t, size_t level, int index, bool mouse) {
 // the states of the items, then lays it out and shows it.
 void open_popup(Tracker& t, HMENU menu, int index_in_parent, int x, int y, bool select_first) {
   SendMessage(t.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(index_in_parent, 0));
+  // The owner may have gone, or taken the menu away, in its answer.
+  if (!IsWindow(t.owner) || !menu_of(menu)) return;
   auto view = std::make_unique<PopupView>();
   view->menu = menu;
   HDC dc = GetDC(t.owner);
@@ -351,9 +353,8 @@ bool on_key(Tracker& t, MSG& m) {
           if (in_popup) {
             PopupView& v = *t.popups.back();
             int n = GetMenuItemCount(v.menu);
-            select_in(t, t.popups.size() - 1,
-                      vk == VK_HOME ? next_selectable(v.menu, -1, 1) : next_selectable(v.menu, n, -1),
-                      false);
+            int to = vk == VK_HOME ? next_selectable(v.menu, -1, 1) : next_selectable(v.menu, n, -1);
+            select_in(t, t.popups.size() - 1, to, false);
           }
           break;
         case VK_RETURN:

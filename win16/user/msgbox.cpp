@@ -48,7 +48,8 @@ struct BoxState {
 std::vector<ButtonDef> buttons_for(UINT type) {
   switch (type) {
     case MB_OKCANCEL: return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"&Abort", IDABORT}, {"&Retry", IDRETRY}, {"&Ignore", IDIGNORE}};
+    case MB_ABORTRETRYIGNORE:
+      return {{"&Abort", IDABORT}, {"&Retry", IDRETRY}, {"&Ignore", IDIGNORE}};
     case MB_YESNOCANCEL: return {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}};
     case MB_YESNO: return {{"&Yes", IDYES}, {"&No", IDNO}};
     case MB_RETRYCANCEL: return {{"&Retry", IDRETRY}, {"Cancel", IDCANCEL}};
@@ -339,6 +340,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   // an owner or is task-modal; an application-modal box without owner leaves them be.
   std::vector<HWND> disabled;
   if (owner || (flags & (MB_TASKMODAL | MB_SYSTEMMODAL))) disabled = disable_task_windows(box);
+  // A window that held the mouse (a button pressed when the box was called for) lets go,
+  // so that the box's own buttons get the clicks.
+  if (GetCapture()) ReleaseCapture();
   ShowWindow(box, SW_SHOWNORMAL);
   // The box is painted before a button repaints itself for the focus, so that the box's
   // background does not cover the button afterwards.

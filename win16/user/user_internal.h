@@ -62,6 +62,9 @@ struct Window {
   bool topmost = false;
   bool destroying = false;
   bool hit_transparent = false;  // clicks pass through to the window below (group boxes)
+  // Never becomes the active window, neither by a click nor by the host's focus (menu
+  // pop-ups): the window that owns the menu stays active while it is open.
+  bool no_activate = false;
   // Paint state.
   RECT update{};           // update rectangle, client coordinates; empty when valid
   bool erase_pending = false;

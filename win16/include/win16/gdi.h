@@ -351,10 +351,10 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 BYTE italic, BYTE underline, BYTE strike_out, BYTE charset,
-                 BYTE out_precision, BYTE clip_precision, BYTE quality, BYTE pitch_and_family,
-                 LPCSTR face);
+// The escapement and orientation are kept in the LOGFONT; text is drawn horizontally.
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strike_out, BYTE charset, BYTE out_precision,
+                 BYTE clip_precision, BYTE quality, BYTE pitch_and_family, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT* font);
 
 // --- attributes ----------------------------------------------------------------------
@@ -412,7 +412,7 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
 DWORD MoveTo(HDC dc, int x, int y);  // the old position, x in the low word
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old);
 DWORD GetCurrentPosition(HDC dc);
-BOOL LineTo(HDC dc, int x, int y);   // the end point is not drawn
+BOOL LineTo(HDC dc, int x, int y);  // the end point is not drawn
 BOOL Polyline(HDC dc, const POINT* points, int count);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
@@ -427,8 +427,7 @@ COLORREF GetPixel(HDC dc, int x, int y);
 // --- bitmaps -------------------------------------------------------------------------
 // CreateBitmap takes 1 bit per pixel (monochrome) or 24 or 32 bits (blue, green, red
 // bytes first); rows of `bits` are padded to 16 bits as in Windows 3.1.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel,
-                     const void* bits);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y,
             DWORD rop);
@@ -449,4 +448,6 @@ BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 int GetTextFace(HDC dc, int size, LPSTR face);
 BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths);
+// Faces of `family` (Regular, Bold, Italic, Bold Italic), or one face of every family
+// when it is NULL. Answers the callback's last result, or 0 when no face was offered.
 int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);

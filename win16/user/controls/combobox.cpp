@@ -216,13 +216,15 @@ void paint_button(HDC dc, const RECT& r, bool pressed, bool enabled) {
     draw3d::fill(dc, RECT{in.left, static_cast<int16_t>(in.bottom - 1), in.right, in.bottom}, shadow);
     draw3d::fill(dc, RECT{static_cast<int16_t>(in.right - 1), in.top, in.right, in.bottom}, shadow);
   }
-  int cx = (glyph.left + glyph.right - 1) / 2, cy = (glyph.top + glyph.bottom) / 2;
+  // Seven rows: the arrow (7, 5, 3 and 1 pixels wide), a gap, and a bar of 7 x 2.
+  int left = (glyph.left + glyph.right - 7) / 2, top = (glyph.top + glyph.bottom - 7) / 2;
   auto draw = [&](int dx, int dy, COLORREF colour) {
-    RECT arrow{static_cast<int16_t>(cx - 3 + dx), static_cast<int16_t>(cy - 4 + dy),
-               static_cast<int16_t>(cx + 4 + dx), static_cast<int16_t>(cy + 1 + dy)};
-    draw3d::arrow(dc, arrow, draw3d::Arrow::Down, 4, colour);
-    draw3d::fill(dc, RECT{static_cast<int16_t>(cx - 3 + dx), static_cast<int16_t>(cy + 2 + dy),
-                          static_cast<int16_t>(cx + 4 + dx), static_cast<int16_t>(cy + 4 + dy)}, colour);
+    for (int row = 0; row < 4; ++row)
+      draw3d::fill(dc, RECT{static_cast<int16_t>(left + dx + row), static_cast<int16_t>(top + dy + row),
+                            static_cast<int16_t>(left + dx + 7 - row), static_cast<int16_t>(top + dy + row + 1)},
+                   colour);
+    draw3d::fill(dc, RECT{static_cast<int16_t>(left + dx), static_cast<int16_t>(top + dy + 5),
+                          static_cast<int16_t>(left + dx + 7), static_cast<int16_t>(top + dy + 7)}, colour);
   };
   if (enabled) {
     draw(0, 0, GetSysColor(COLOR_BTNTEXT));
@@ -244,9 +246,9 @@ void paint(HWND hwnd, Combo* c) {
   HBRUSH brush = parent ? static_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLOR, dc,
                                                           MAKELPARAM(hwnd, CTLCOLOR_LISTBOX)))
                         : 0;
-  if (!parent) SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  if (!brush) brush = GetStockObject(WHITE_BRUSH);
-  paint_sunken_field(dc, f.frame);
+  if (!brush)
+    brush = static_cast<HBRUSH>(DefWindowProc(hwnd, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_LISTBOX)));
+  draw3d::sunken_field(dc, f.frame);
   FillRect(dc, &f.text, brush);
   bool enabled = IsWindowEnabled(hwnd);
   paint_button(dc, f.button, c->dropped, enabled);

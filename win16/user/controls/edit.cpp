@@ -198,6 +198,8 @@ void enter(HWND hwnd, Edit* e, const std::string& s, bool typing) {
       if (fits(hwnd, e, trial)) lo = mid;
       else hi = mid - 1;
     }
+    // A line break goes in whole or not at all.
+    if (lo > 0 && lo < s.size() && s[lo - 1] == '\r' && s[lo] == '\n') --lo;
     e->text = before;
     r = lo > 0 || before.has_selection() ? e->text.replace_selection(s.substr(0, lo), options)
                                          : EditText::Result{};

@@ -29,6 +29,7 @@ std::string EditText::selected() const {
 
 void EditText::set_selection(int start, int end) {
   run_ = Run::None;
+  goal_x_ = -1;
   if (start < 0) {
     anchor_ = caret_;
     return;
@@ -42,6 +43,7 @@ void EditText::set_selection(int start, int end) {
 
 void EditText::select_word(int pos) {
   run_ = Run::None;
+  goal_x_ = -1;
   pos = std::clamp(pos, 0, length());
   // The run the character at the position belongs to (at the end: the one before it).
   int probe = pos < length() ? pos : pos - 1;
@@ -69,6 +71,7 @@ void EditText::set_text(std::string_view text) {
   can_undo_ = false;
   modified_ = false;
   run_ = Run::None;
+  goal_x_ = -1;
   layout();
 }
 
@@ -89,6 +92,7 @@ std::string EditText::convert(std::string_view s) const {
 }
 
 void EditText::remember_for_undo() {
+  goal_x_ = -1;
   undo_text_ = text_;
   undo_anchor_ = anchor_;
   undo_caret_ = caret_;
@@ -175,6 +179,7 @@ bool EditText::undo() {
   std::swap(anchor_, undo_anchor_);
   std::swap(caret_, undo_caret_);
   run_ = Run::None;
+  goal_x_ = -1;
   modified_ = true;
   layout();
   return true;
@@ -341,6 +346,8 @@ int EditText::line_length(int pos) const {
 
 void EditText::move(EditMove how, bool extend, int count) {
   run_ = Run::None;
+  bool vertical = how == EditMove::Up || how == EditMove::Down;
+  if (!vertical) goal_x_ = -1;
   int pos = caret_;
   const EditLine& line = lines_[static_cast<size_t>(line_of(caret_))];
   switch (how) {
@@ -368,7 +375,9 @@ void EditText::move(EditMove how, bool extend, int count) {
       int from = line_of(caret_);
       int to = how == EditMove::Up ? from - count : from + count;
       to = std::clamp(to, 0, line_count() - 1);
-      if (to != from) pos = pos_at(to, x_of(caret_));
+      // Going up and down keeps to the column the caret first stood in.
+      if (goal_x_ < 0) goal_x_ = x_of(caret_);
+      if (to != from) pos = pos_at(to, goal_x_);
       break;
     }
     case EditMove::Start: pos = 0; break;

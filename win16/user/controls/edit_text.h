@@ -147,6 +147,7 @@ class EditText {
   int undo_anchor_ = 0, undo_caret_ = 0;
   Run run_ = Run::None;
   int run_at_ = 0;  // where the running change continues
+  int goal_x_ = -1;  // the column Up and Down keep to, -1 until they are used
 
   EditMetrics metrics_;
   int wrap_width_ = 0;

@@ -17,10 +17,6 @@ namespace win16::user {
 void register_listbox_class();
 void register_combobox_class();
 
-// The kit's sunken field round a list box or combo box: shadow and black at the top and
-// left, white and face at the bottom and right, two pixels just inside `r`.
-void paint_sunken_field(HDC dc, const RECT& r);
-
 // --- between a combo box and its drop-down list (layer-private message numbers) ---
 // To the list: wParam = the combo box; the list becomes its drop-down.
 constexpr UINT kLbAttachCombo = WM_USER + 0x1C0;
