@@ -1,6 +1,7 @@
 // The main window's layout: the toolbar of owner-drawn picture buttons, the record
 // scroll bar and the info fields, built when the window is created.
 #include "app/app.h"
+#include "view/view.h"
 #include "wapi/wapi.h"
 
 typedef struct tagToolbarEntry {
@@ -68,7 +69,8 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
     }
     SetWndFont(field, GetStockObject(ANSI_VAR_FONT));
   }
-  UpdateCommands(hwnd, 0);
+  if (Editor->Doc.Path[0]) UpdateCommands(hwnd, OpenSession(hwnd, &Editor->Doc));
+  else UpdateCommands(hwnd, 0);
   return 1;
 }
 

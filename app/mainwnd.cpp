@@ -1,5 +1,6 @@
 // The main window procedure, the command router and the enabled state of every command.
 #include "app/app.h"
+#include "view/view.h"
 #include "wapi/wapi.h"
 
 EditorState* Editor = nullptr;
@@ -17,12 +18,16 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       CloseApplication(hwnd);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
+    case WM_PAINT:
+      OnPaint(hwnd, &Editor->Doc);
       return 0;
-    }
+    case WM_CLOSE:
+      // A changed record is offered for saving while the window still stands: when the
+      // user chose to save and the save failed, the window stays, so nothing is lost.
+      if (Editor && !SaveIfChanged(hwnd, &Editor->Doc)) return 0;
+      if (Editor) Editor->Doc.Modified = 0;  // answered: the record is not asked for again
+      DestroyWindow(hwnd);
+      return 0;
     case WM_QUERYENDSESSION:
       return CloseApplication(hwnd);
     case WM_SYSCOLORCHANGE:
@@ -34,8 +39,20 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return DrawToolButton(wp, reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
     case WM_MEASUREITEM:
       return MeasureToolButton(wp, reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+    case WM_KEYDOWN:
+      OnCursorKey(hwnd, wp, &Editor->Doc);
+      return 0;
+    case WM_CHAR:
+      OnEditChar(hwnd, static_cast<BYTE>(wp), &Editor->Doc);
+      return 0;
     case WM_COMMAND:
       OnCommand(hwnd, msg, wp, lp, Editor ? &Editor->Doc : nullptr);
+      return 0;
+    case WM_VSCROLL:
+      OnScroll(hwnd, wp, static_cast<int16_t>(LOWORD(lp)), &Editor->Doc);
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnGridClick(hwnd, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)), &Editor->Doc);
       return 0;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
@@ -43,6 +60,30 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
   switch (id) {
+    case CMD_OPEN:
+    case 1000 + CMD_OPEN:
+      if (OpenCommand(hwnd, doc)) UpdateCommands(hwnd, 1);
+      return;
+    case CMD_CLOSE:
+    case 1000 + CMD_CLOSE:
+      if (CloseSession(hwnd, doc)) UpdateCommands(hwnd, 0);
+      return;
+    case CMD_SAVE:
+    case 1000 + CMD_SAVE:
+      WriteBlock(hwnd, doc);
+      return;
+    case CMD_REVERT:
+      if (AskRevert(hwnd, doc->Path)) {
+        ResetEditing();
+        ReadBlock(hwnd, doc);
+        UpdateCommands(hwnd, 1);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return;
+    case CMD_OPTIONS:
+    case 1000 + CMD_OPTIONS:
+      OptionsDialog(hwnd, Editor, SettingsPath);
+      return;
     case CMD_EXIT:
       SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return;
@@ -56,56 +97,65 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
         LowNibble = 0;
         UpdateCommands(hwnd, 1);
       }
+      MoveCursor(hwnd, doc->Cursor);
       return;
     }
     case CMD_STOP:
     case 1000 + CMD_STOP:
       ResetEditing();
       UpdateCommands(hwnd, 1);
+      MoveCursor(hwnd, doc->Cursor);
+      return;
+    case CMD_TOP:
+    case 1000 + CMD_TOP:
+      ShowTopRecord(hwnd, doc);
+      return;
+    case CMD_PREVIOUS:
+    case 1000 + CMD_PREVIOUS:
+      ShowPreviousRecord(hwnd, doc);
+      return;
+    case CMD_NEXT:
+    case 1000 + CMD_NEXT:
+      ShowNextRecord(hwnd, doc);
+      return;
+    case CMD_END:
+    case 1000 + CMD_END:
+      ShowLastRecord(hwnd, doc);
       return;
     case CMD_TOPMOST:
       Editor->TopMost = !Editor->TopMost;
       SetTopMost(hwnd, Editor->TopMost);
       CheckMenuItem(GetMenu(hwnd), CMD_TOPMOST, Editor->TopMost ? MF_CHECKED : MF_UNCHECKED);
       return;
-    case CMD_OPTIONS:
-    case 1000 + CMD_OPTIONS:
-      OptionsDialog(hwnd, Editor, SettingsPath);
+    case CMD_CONTENTS:
+    case CMD_SEARCHHELP:
+    case CMD_HELPONHELP:
+      usr_help(hwnd, static_cast<int16_t>(id), nullptr);
       return;
     case CMD_ABOUT:
     case 1000 + CMD_ABOUT:
       ShowSplash();
       return;
-    case CMD_OPEN:
-    case 1000 + CMD_OPEN:
-    case CMD_INFO:
-    case 1000 + CMD_INFO:
-    case CMD_CLOSE:
-    case 1000 + CMD_CLOSE:
-    case CMD_SAVE:
-    case 1000 + CMD_SAVE:
-    case CMD_REVERT:
     case CMD_PRINT:
     case 1000 + CMD_PRINT:
     case CMD_GOTO:
     case 1000 + CMD_GOTO:
-    case CMD_TOP:
-    case 1000 + CMD_TOP:
-    case CMD_PREVIOUS:
-    case 1000 + CMD_PREVIOUS:
-    case CMD_NEXT:
-    case 1000 + CMD_NEXT:
-    case CMD_END:
-    case 1000 + CMD_END:
     case CMD_FINDHEX:
     case 1000 + CMD_FINDHEX:
     case CMD_FINDSTRING:
     case 1000 + CMD_FINDSTRING:
     case CMD_FINDNEXT:
     case 1000 + CMD_FINDNEXT:
-    case CMD_CONTENTS:
-    case CMD_SEARCHHELP:
-    case CMD_HELPONHELP:
+      // The record is offered for saving and editing ends; printing, going to a record and
+      // searching come with their dialogs.
+      if (SaveIfChanged(hwnd, doc)) {
+        ResetEditing();
+        UpdateCommands(hwnd, 1);
+        MoveCursor(hwnd, doc->Cursor);
+      }
+      return;
+    case CMD_INFO:
+    case 1000 + CMD_INFO:
       return;
   }
   DefWindowProc(hwnd, msg, id, lp);

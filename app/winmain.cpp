@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "view/view.h"
 #include "wapi/wapi.h"
 
 static EditorState Editor_;
@@ -87,6 +88,7 @@ HWND CreateMainWindow(HINSTANCE instance, int show, EditorState* editor) {
 }
 
 int16_t CloseApplication(HWND hwnd) {
+  if (Editor_.Doc.FileHandle != 0 && !CloseSession(hwnd, &Editor_.Doc)) return 0;
   SaveWindowPos(hwnd, &Editor_.Top);
   CloseSplash();
   PostQuitMessage(0);

@@ -64,6 +64,10 @@ void SetTitleFmt(HWND hwnd, const char* format, ...);
 void DrawBoxText(HDC dc, const RECT* rect, int16_t align, const char* format, ...);
 void SetTopMost(HWND hwnd, int16_t flag);
 
+// The Open dialog and help.
+int16_t GetFile(HWND owner, char* path, uint16_t filter_id, uint16_t title_id, int16_t* read_only);
+void usr_help(HWND hwnd, int16_t item, const char* keyword);
+
 // Pictures and the splash box.
 int16_t draw_picture(HDC dc, uint16_t picture, const RECT* rect);
 int16_t pic_size(uint16_t picture, RECT* out);

@@ -40,6 +40,11 @@ class Scenario {
 
   // Runs WinMain and waits until the program first waits for input.
   void start();
+  // The same with a command line given now (the file is made after the scenario).
+  void start_with_command_line(const std::string& command_line) {
+    options_.command_line = command_line;
+    start();
+  }
   // Runs another function as the program (after the layer's start-up and InitWAPI), to
   // drive a part of the program in lockstep; its result is the exit code.
   void start_with(std::function<int()> program);

@@ -58,7 +58,9 @@ TEST(Menu, LoadsTheProgramMenuWithItsPopupsInOrder) {
     EXPECT_EQ(GetMenuState(bar, p, MF_BYPOSITION), (want[p].ids.size() << 8) | MF_POPUP);
     for (size_t i = 0; i < want[p].ids.size(); ++i) {
       EXPECT_EQ(GetMenuItemID(sub, i), want[p].ids[i]) << "item " << i;
-      if (!want[p].ids[i]) EXPECT_EQ(GetMenuState(sub, i, MF_BYPOSITION), MF_SEPARATOR);
+      if (!want[p].ids[i]) {
+        EXPECT_EQ(GetMenuState(sub, i, MF_BYPOSITION), MF_SEPARATOR);
+      }
     }
   }
   EXPECT_EQ(GetSubMenu(bar, 5), 0);

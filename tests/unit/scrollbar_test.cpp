@@ -168,8 +168,8 @@ TEST_F(ScrollBarControl, DraggingTheThumbTracksThenGivesOnePosition) {
   EXPECT_TRUE(g_scrolls.empty());
   move(b, 8, 60);
   move(b, 8, 100);
-  move(b, 8, 400);  // past the end: the thumb stops at the bottom
-  up(b, 8, 400);
+  move(b, 8, 240);  // past the end: the thumb stops at the bottom
+  up(b, 8, 240);
   std::vector<WPARAM> want = {SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBPOSITION,
                               SB_ENDSCROLL};
   EXPECT_EQ(codes(b), want);
@@ -280,8 +280,8 @@ TEST_F(ScrollBarControl, HeldPageAreaStopsWhenTheThumbReachesTheMouse) {
   std::vector<WPARAM> got = codes(b);
   int pages = static_cast<int>(std::count(got.begin(), got.end(), SB_PAGEDOWN));
   // Pages until the thumb (17 high) covers y = 75: its top passes 58 at position 30.
-  EXPECT_EQ(pages, 4);
-  EXPECT_EQ(GetScrollPos(b, SB_CTL), 40);
+  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(GetScrollPos(b, SB_CTL), 30);
   EXPECT_EQ(got.back(), static_cast<WPARAM>(SB_ENDSCROLL));
 }
 

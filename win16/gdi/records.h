@@ -108,7 +108,7 @@ struct DC {
 };
 
 DC* dc_of(HDC dc);
-PenObj* pen_of(HPEN pen);  // the DC's pen falls back to BLACK_PEN when deleted
+PenObj* pen_of(HPEN pen);
 BrushObj* brush_of(HBRUSH brush);
 FontObj* font_of(HFONT font);
 BitmapObj* bitmap_of(HBITMAP bitmap);

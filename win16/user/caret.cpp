@@ -8,8 +8,9 @@
 // sees where it went. A window that paints where the caret stands hides it first and
 // shows it after, since its painting would otherwise leave half an inversion behind.
 //
-// The blink is a layer timer with a timer procedure, every 500 ms, as the Windows 3.1
-// default blink rate.
+// The blink is a timer of the owner window with a timer procedure, every 500 ms, as the
+// Windows 3.1 default blink rate. It keeps one timer id, so restarting it after every move
+// only sets the timer again, and it goes with the window.
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
@@ -17,6 +18,7 @@ namespace win16::user {
 namespace {
 
 constexpr UINT kBlinkMs = 500;
+constexpr UINT kBlinkTimer = 0xCA7E;  // an id of the owner's that no control of the layer uses
 
 struct Caret {
   HWND owner = 0;
@@ -24,7 +26,7 @@ struct Caret {
   int x = 0, y = 0;
   int hide_count = 1;
   bool shown = false;
-  UINT timer = 0;
+  bool blinking = false;
 };
 
 Caret& caret() {
@@ -64,10 +66,10 @@ void CALLBACK blink(HWND, UINT, UINT, DWORD) {
 }
 
 void restart_blink(Caret& c) {
-  if (c.timer) KillTimer(0, c.timer);
   // The timer procedure travels as a FARPROC, as in Windows; void (*)() is the neutral
   // function type between the two.
-  c.timer = SetTimer(0, 0, kBlinkMs, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(blink)));
+  SetTimer(c.owner, kBlinkTimer, kBlinkMs, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(blink)));
+  c.blinking = true;
 }
 
 bool owns(const Caret& c, HWND hwnd) { return c.owner && (hwnd == 0 || hwnd == c.owner); }
@@ -94,7 +96,7 @@ void CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
 void DestroyCaret(void) {
   Caret& c = caret();
   take_off(c);
-  if (c.timer) KillTimer(0, c.timer);
+  if (c.blinking && IsWindow(c.owner)) KillTimer(c.owner, kBlinkTimer);
   c = Caret{};
 }
 

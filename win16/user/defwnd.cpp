@@ -138,6 +138,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (top) SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, wp);
       }
       return 0;
+    case WM_NCLBUTTONDOWN: {
+      Window* top = top_level_of(hwnd);
+      POINT pt{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
+      if (top && top->menu) menu_bar_click(top, pt.x - top->client.left);
+      return 0;
+    }
     case WM_SETCURSOR: {
       HCURSOR c = w->cls->wc.hCursor;
       if (c) SetCursor(c);

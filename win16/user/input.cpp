@@ -100,9 +100,12 @@ void mouse_event(const host::Event& ev) {
     return;
   }
 
+  // A press on the menu bar reaches the window as a non-client click; DefWindowProc starts
+  // the menu from it when the program dispatches it, not while the queue is being read.
   if (!t.capture && ev.y < bar && ev.type == host::EventType::MouseDown && ev.button == 1) {
     if (t.active != top) activate_window(top, 2);
-    menu_bar_click(tw, ev.x);
+    uint64_t lp = static_cast<uint32_t>(MAKELONG(screen.x, screen.y)) | extra_bits(ev);
+    t.input.push_back(MSG{top, WM_NCLBUTTONDOWN, 0, static_cast<LPARAM>(lp), GetTickCount(), screen});
     return;
   }
 
@@ -125,7 +128,9 @@ void mouse_event(const host::Event& ev) {
   switch (ev.type) {
     case host::EventType::MouseMove: msg = WM_MOUSEMOVE; break;
     case host::EventType::MouseDown:
-      if (t.active != top) activate_window(top, 2);
+      // A click activates its window, unless the window never takes activation (menu
+      // pop-ups, drop-down lists) or a window holds the mouse capture.
+      if (t.active != top && !tw->no_activate && !t.capture) activate_window(top, 2);
       if (ev.button == 1) msg = ev.double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
       else if (ev.button == 2) msg = ev.double_click ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
       else msg = ev.double_click ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
@@ -193,7 +198,7 @@ void take_host_event(const host::Event& ev) {
       if (w && w->enabled) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case host::EventType::FocusIn:
-      if (w && w->enabled && t.active != top) activate_window(top, 1);
+      if (w && w->enabled && !w->no_activate && t.active != top) activate_window(top, 1);
       break;
     case host::EventType::FocusOut:
       break;

@@ -353,7 +353,8 @@ bool on_key(Tracker& t, MSG& m) {
           if (in_popup) {
             PopupView& v = *t.popups.back();
             int n = GetMenuItemCount(v.menu);
-            int to = vk == VK_HOME ? next_selectable(v.menu, -1, 1) : next_selectable(v.menu, n, -1);
+            int to = vk == VK_HOME ? next_selectable(v.menu, -1, 1)
+                                   : next_selectable(v.menu, n, -1);
             select_in(t, t.popups.size() - 1, to, false);
           }
           break;

@@ -126,6 +126,16 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 void UpdateWindow(HWND hwnd) {
   Window* w = window_of(hwnd);
   if (!w) return;
+  // A parent that still has to paint would later paint over this window: the outermost
+  // such ancestor paints first, and its children (this one among them) after it.
+  for (Window* p = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr; p;
+       p = (p->style & WS_CHILD) ? window_of(p->parent) : nullptr) {
+    if (!IsRectEmpty(&p->update)) hwnd = p->hwnd;
+  }
+  if (hwnd != w->hwnd) {
+    UpdateWindow(hwnd);
+    return;
+  }
   if (!IsRectEmpty(&w->update) && IsWindowVisible(hwnd)) {
     SendMessage(hwnd, WM_PAINT, 0, 0);
     if ((w = window_of(hwnd)) && !IsRectEmpty(&w->update)) ValidateRect(hwnd, nullptr);
@@ -161,7 +171,12 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDC(HWND hwnd) {
-  if (!hwnd || hwnd == task().desktop()) return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  if (!hwnd || hwnd == task().desktop()) {
+    int width, height;
+    host::current().screen_size(width, height);
+    gdi::set_screen_size(width, height);
+    return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  }
   Window* w = window_of(hwnd);
   if (!w) return 0;
   HDC dc = make_dc(w, client_rect_local(w));

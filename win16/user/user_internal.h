@@ -107,8 +107,7 @@ bool run_modal_loop(const std::function<bool()>& done,
 std::vector<HWND> disable_task_windows(HWND keep);
 void enable_windows(const std::vector<HWND>& windows);
 
-// The menu bar: drawing and the mouse/keyboard tracking live in menu.cpp.
-void menu_draw_bar(Window* w);
+// The menu bar: the mouse/keyboard tracking lives in menu_track.cpp.
 // A left click at client-area-relative y < 0 (on the bar) of a top-level window.
 void menu_bar_click(Window* w, int x_in_bar);
 // Alt pressed and released, or F10: activates the bar with keyboard navigation.

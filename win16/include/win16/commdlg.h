@@ -56,9 +56,9 @@ typedef struct tagOFN {
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
 DWORD CommDlgExtendedError(void);
 
+#define CDERR_DIALOGFAILURE 0xFFFF
 #define CDERR_STRUCTSIZE 0x0001
 #define CDERR_INITIALIZATION 0x0002
-#define CDERR_NOTEMPLATE 0x0003
-#define CDERR_LOADRESFAILURE 0x0006
+#define CDERR_FINDRESFAILURE 0x0006
 #define FNERR_INVALIDFILENAME 0x3002
 #define FNERR_BUFFERTOOSMALL 0x3003  // lpstrFile too small: its first two bytes hold the size needed

@@ -127,10 +127,26 @@ void keep_caret_visible(HWND hwnd, Edit* e) {
   if (!t.multiline()) {
     int caret = t.caret();
     if (caret < e->first) e->first = std::max(0, caret - kScrollChars);
-    while (t.x_of(caret) - t.x_of(e->first) > width && e->first < caret)
-      e->first = std::min(caret, e->first + kScrollChars);
+    if (t.width_between(e->first, caret) > width) {
+      // The first character from which the caret shows, then on to a whole step of ten.
+      int from = caret, room = width;
+      while (from > e->first) {
+        int w = t.width_between(from - 1, from);
+        if (room - w < 0) break;
+        room -= w;
+        --from;
+      }
+      int steps = (from - e->first + kScrollChars - 1) / kScrollChars;
+      e->first = std::min(caret, e->first + steps * kScrollChars);
+    }
     // Text that no longer fills the field comes back into view from the left.
-    while (e->first > 0 && t.x_of(t.length()) - t.x_of(e->first - 1) <= width) --e->first;
+    int room = width - t.width_between(e->first, t.length());
+    while (e->first > 0) {
+      int w = t.width_between(e->first - 1, e->first);
+      if (room - w < 0) break;
+      room -= w;
+      --e->first;
+    }
     return;
   }
   int line = t.line_of(t.caret());
@@ -531,12 +547,13 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (Window* w = window_of(hwnd)) w->font = static_cast<HFONT>(wp);
       measure_font(hwnd, e);
       place_format(hwnd, e);
+      keep_caret_visible(hwnd, e);
       if (e->focused) {
+        // A caret as high as the new font's lines.
         CreateCaret(hwnd, 0, 1, e->line_height);
+        place_caret(hwnd, e);
         ShowCaret(hwnd);
       }
-      keep_caret_visible(hwnd, e);
-      place_caret(hwnd, e);
       if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_GETFONT: {

@@ -307,6 +307,14 @@ int EditText::line_width(int line) const {
   return x;
 }
 
+int EditText::width_between(int from, int to) const {
+  from = std::clamp(from, 0, length());
+  to = std::clamp(to, from, length());
+  int x = 0;
+  for (int i = from; i < to; ++i) x += char_width(static_cast<unsigned char>(text_[static_cast<size_t>(i)]), x);
+  return x;
+}
+
 int EditText::copy_text(char* buffer, int count) const {
   if (!buffer || count <= 0) return 0;
   int n = std::min(length(), count - 1);

@@ -110,6 +110,9 @@ class EditText {
   int pos_at(int line, int x) const;
   // The width of the shown characters of a line.
   int line_width(int line) const;
+  // The width of the characters [from, to) of a single-line model, whose characters
+  // each have one width wherever they stand.
+  int width_between(int from, int to) const;
 
   // --- what the edit messages report, counted as Windows counts ---
   // WM_GETTEXT: `count` includes the terminating NUL; returns the bytes copied without it.

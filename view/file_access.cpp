@@ -1,0 +1,175 @@
+// The file itself: opening and checking it, reading and writing one record in place, and
+// closing it. The file stays open, locked against other programs, while it is shown; its
+// length never changes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/app.h"
+#include "view/view.h"
+#include "wapi/wapi.h"
+
+#define MAX_FILE_SIZE 8388606uL
+
+static void ClearOpenInfo(FileState* doc) {
+  memset(&doc->OpenInfo, 0, sizeof doc->OpenInfo);
+  doc->OpenInfo.cBytes = sizeof doc->OpenInfo;
+}
+
+// The error code of the last failed file call, as the open-file record reports it.
+static UINT LastFileError(FileState* doc) {
+  OpenFile(doc->Path, &doc->OpenInfo, OF_PARSE);
+  return doc->OpenInfo.nErrCode;
+}
+
+static void CloseHandleOnly(FileState* doc) {
+  _lclose(doc->FileHandle);
+  doc->FileHandle = 0;
+}
+
+static uint16_t LastRecordBytes(const FileState* doc) {
+  return static_cast<uint16_t>(doc->FileSize % RECORD_SIZE);
+}
+
+int16_t OpenCommand(HWND hwnd, FileState* doc) {
+  if (doc->FileHandle != 0 && !CloseSession(hwnd, doc)) return 0;
+  doc->OpenReadOnly = Editor->ReadOnly ? 1 : 0;
+  if (!GetFile(hwnd, doc->Path, 1000, 1001, &doc->OpenReadOnly)) return 0;
+  return OpenSession(hwnd, doc);
+}
+
+int16_t OpenSession(HWND hwnd, FileState* doc) {
+  struct stat info;
+  char name[256], title[256], size[256];
+  UINT mode;
+  if (doc->OpenReadOnly) {
+    mode = OF_READ | OF_SHARE_EXCLUSIVE;
+    doc->Writable = 0;
+  } else {
+    if (stat(doc->Path, &info) != 0)
+      return WarnBox(hwnd, "Open File", "Can't read information on\rfile '%s'\r\rError Code: %d", doc->Path,
+                     errno);
+    // Writable means that this user may write the file, whoever owns it.
+    if (access(doc->Path, W_OK) == 0) {
+      mode = OF_READWRITE | OF_SHARE_EXCLUSIVE;
+      doc->Writable = 1;
+    } else {
+      mode = OF_READ | OF_SHARE_EXCLUSIVE;
+      doc->Writable = 0;
+      if (!AskBox(hwnd, 1, "Open File", "File '%s' is write protected.\r\rWould you like to open it as Read-Only?",
+                  doc->Path))
+        return 0;
+    }
+  }
+  ClearOpenInfo(doc);
+  doc->FileHandle = OpenFile(doc->Path, &doc->OpenInfo, mode);
+  if (doc->FileHandle == HFILE_ERROR) {
+    doc->FileHandle = 0;
+    return WarnBox(hwnd, "Open File", "Error detected opening\rfile '%s'\r\rError Code: %d", doc->Path,
+                   doc->OpenInfo.nErrCode);
+  }
+  LONG length = _llseek(doc->FileHandle, 0, 2);
+  if (length == -1) {
+    UINT code = LastFileError(doc);
+    CloseHandleOnly(doc);
+    return WarnBox(hwnd, "Open File", "Can't read EOF mark\ron file '%s'\r\rError Code: %d", doc->Path, code);
+  }
+  uint32_t bytes = static_cast<uint32_t>(length);
+  if (bytes == 0) {
+    CloseHandleOnly(doc);
+    return WarnBox(hwnd, "Open File", "The file '%s'\rdoes not contain any data.\r\rSize: %lu bytes", doc->Path,
+                   bytes);
+  }
+  if (bytes > MAX_FILE_SIZE) {
+    CloseHandleOnly(doc);
+    return WarnBox(hwnd, "Open File", "The file '%s' is too large to load.\r\rSize: %s Bytes (%lu)", doc->Path,
+                   SizeText(bytes, size), bytes);
+  }
+  doc->FileSize = bytes;
+  doc->RecordCount = static_cast<uint16_t>(bytes / RECORD_SIZE + (bytes % RECORD_SIZE != 0));
+  doc->CurrentRecord = 0;
+  doc->Cursor = 0;
+  EditMode = EDIT_NONE;
+  LowNibble = 0;
+  if (!FileNameOf(doc->Path, name)) strcpy(name, doc->Path);
+  SetItemFmt(hwnd, 5011, "%s", Editor->FullName ? doc->Path : name);
+  strcpy(title, name);
+  AnsiUpper(title);
+  SetTitleFmt(hwnd, "%s - %s", title, "Bytana");
+  SetScrollRange(RecordScroll, SB_CTL, 0, doc->RecordCount - 1, FALSE);
+  SetScrollPos(RecordScroll, SB_CTL, doc->CurrentRecord, TRUE);
+  SetItemFmt(hwnd, 5013, "%s Access", doc->Writable ? "Read / Write" : "Read Only");
+  SetItemFmt(hwnd, 5009, "%s Bytes (%lu) (EOF:0x%06lX)", SizeText(doc->FileSize, size), doc->FileSize,
+             doc->FileSize - 1);
+  ReadBlock(hwnd, doc);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 1;
+}
+
+int16_t ReadBlock(HWND hwnd, FileState* doc) {
+  const char* format;
+  if (doc->FileHandle == 0) return 0;
+  ClearOpenInfo(doc);
+  uint16_t record = static_cast<uint16_t>(doc->CurrentRecord);
+  if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1) {
+    format = "Error detected locating block 0x%04X\r\rError Code: %d";
+  } else {
+    if (record == doc->RecordCount - 1) memset(doc->RecordBuffer, 0, RECORD_SIZE);
+    UINT got = _lread(doc->FileHandle, doc->RecordBuffer, RECORD_SIZE);
+    if (got != HFILE_ERROR && got != 0) {
+      doc->Modified = 0;
+      return 1;
+    }
+    format = "Error detected reading from block 0x%04X\r\rError Code: %d";
+  }
+  return WarnBox(hwnd, "Read File Block", format, record, LastFileError(doc));
+}
+
+// A record is written only into a file of the size it had when it was opened: a file that
+// another program cut or extended meanwhile would otherwise be changed at the wrong place,
+// or grow. A written record reaches the disk before the write counts as done.
+int16_t WriteBlock(HWND hwnd, FileState* doc) {
+  const char* format = "Error detected writing to block 0x%04X\r\rError Code: %d";
+  if (doc->FileHandle == 0) return 0;
+  ClearOpenInfo(doc);
+  uint16_t record = static_cast<uint16_t>(doc->CurrentRecord);
+  LONG length = _llseek(doc->FileHandle, 0, 2);
+  if (length == -1) {
+    format = "Error detected locating block 0x%04X\r\rError Code: %d";
+  } else if (static_cast<uint32_t>(length) != doc->FileSize) {
+    return WarnBox(hwnd, "Write File Block",
+                   "The size of file '%s' has changed since it was opened.\r\r"
+                   "Block 0x%04X was not written.",
+                   doc->Path, record);
+  } else if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1) {
+    format = "Error detected locating block 0x%04X\r\rError Code: %d";
+  } else {
+    UINT count = RECORD_SIZE;
+    if (record == doc->RecordCount - 1 && LastRecordBytes(doc) != 0) count = LastRecordBytes(doc);
+    if (_lwrite(doc->FileHandle, reinterpret_cast<LPCSTR>(doc->RecordBuffer), count) == count &&
+        Win16FlushFile(doc->FileHandle)) {
+      doc->Modified = 0;
+      UpdateCommands(hwnd, 1);
+      return 1;
+    }
+  }
+  return WarnBox(hwnd, "Write File Block", format, record, LastFileError(doc));
+}
+
+int16_t CloseSession(HWND hwnd, FileState* doc) {
+  static const int16_t Values[] = {5003, 5005, 5007, 5011, 5009, 5013};
+  if (!SaveIfChanged(hwnd, doc)) return 0;
+  if (doc->FileHandle != 0) _lclose(doc->FileHandle);
+  memset(doc, 0, sizeof *doc);
+  SetScrollRange(RecordScroll, SB_CTL, 0, 0, TRUE);
+  SetScrollPos(RecordScroll, SB_CTL, 0, TRUE);
+  SetWindowText(hwnd, "Bytana");
+  for (int16_t id : Values) SetDlgItemText(hwnd, id, "");
+  InvalidateRect(hwnd, nullptr, TRUE);
+  EditMode = EDIT_NONE;
+  LowNibble = 0;
+  UpdateCommands(hwnd, 0);
+  return 1;
+}

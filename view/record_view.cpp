@@ -1,0 +1,139 @@
+// The record on screen: 16 rows of 16 bytes as characters on the left and as hexadecimal
+// on the right, the cursor outlined in both grids, and the Record, Offset and Binary
+// fields. Every position comes from the 8-pixel cells of the fixed font and the row pitch
+// of 14, not from measuring the font.
+#include <cstring>
+
+#include "app/app.h"
+#include "view/view.h"
+#include "wapi/wapi.h"
+
+const RECT CharPanel = {10, 40, 158, 280};
+const RECT HexPanel = {168, 40, 575, 280};
+const RECT RecordInfoPanel = {10, 290, 158, 340};
+const RECT FileInfoPanel = {168, 290, 575, 340};
+
+static int16_t RowTop(int16_t row) { return static_cast<int16_t>(row <= 7 ? 45 + 14 * row : 51 + 14 * row); }
+
+static void HexOutline(int16_t index, RECT* r) {
+  int16_t row = index / 16, col = index % 16;
+  r->left = static_cast<int16_t>(HexPanel.left + 5 + 24 * col + (col >= 8 ? 16 : 0));
+  r->right = static_cast<int16_t>(r->left + 22);
+  r->top = static_cast<int16_t>(HexPanel.top + 4 + 14 * row + (row >= 8 ? 6 : 0));
+  r->bottom = static_cast<int16_t>(r->top + 15);
+}
+
+static void CharOutline(int16_t index, RECT* r) {
+  int16_t row = index / 16, col = index % 16;
+  r->left = static_cast<int16_t>(CharPanel.left + 5 + 8 * col + (col >= 8 ? 8 : 0));
+  r->right = static_cast<int16_t>(r->left + 9);
+  r->top = static_cast<int16_t>(CharPanel.top + 4 + 14 * row + (row >= 8 ? 6 : 0));
+  r->bottom = static_cast<int16_t>(r->top + 15);
+}
+
+static void FrameWith(HDC dc, const RECT* r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FrameRect(dc, r, brush);
+  DeleteObject(brush);
+}
+
+void OnPaint(HWND hwnd, FileState* doc) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  DrawRecordView(ps.hdc, hwnd, doc);
+  EndPaint(hwnd, &ps);
+}
+
+void DrawRecordView(HDC dc, HWND hwnd, FileState* doc) {
+  HFONT old = static_cast<HFONT>(SelectObject(dc, GetStockObject(ANSI_FIXED_FONT)));
+  SetBkColor(dc, WapiState.BackColor);
+  SetTextColor(dc, WapiState.TextColor);
+  DrawToolbarEdge(dc, hwnd);
+  FrameSunken(dc, &CharPanel);
+  FrameSunken(dc, &HexPanel);
+  FrameSunken(dc, &RecordInfoPanel);
+  FrameSunken(dc, &FileInfoPanel);
+  if (doc->FileHandle != 0) {
+    DrawRecordRows(dc, doc);
+    SetItemFmt(hwnd, 5003, "0x%04X (%d)", static_cast<uint16_t>(doc->CurrentRecord),
+               static_cast<uint16_t>(doc->CurrentRecord));
+    MoveCursor(hwnd, doc->Cursor);
+  }
+  SelectObject(dc, old);
+}
+
+void DrawRecordRows(HDC dc, FileState* doc) {
+  for (int16_t row = 0; row < 16; ++row) {
+    DrawCharRow(dc, doc->RecordBuffer + row * 16, row);
+    DrawHexRow(dc, doc->RecordBuffer + row * 16, row);
+  }
+}
+
+void DrawCharRow(HDC dc, const BYTE* row, int16_t number) {
+  char text[18];
+  int n = 0;
+  for (int i = 0; i < 16; ++i) {
+    int8_t b = static_cast<int8_t>(row[i]);
+    text[n++] = b < 0x20 ? '.' : static_cast<char>(b);
+    if (i == 7) text[n++] = ' ';
+  }
+  text[n] = 0;
+  RECT r = {15, RowTop(number), 155, static_cast<int16_t>(RowTop(number) + 14)};
+  DrawPlainText(dc, &r, text);
+}
+
+void DrawHexRow(HDC dc, const BYTE* row, int16_t number) {
+  static const char Digits[] = "0123456789ABCDEF";
+  char text[51];
+  int n = 0;
+  for (int i = 0; i < 16; ++i) {
+    text[n++] = Digits[row[i] >> 4];
+    text[n++] = Digits[row[i] & 15];
+    text[n++] = ' ';
+    if (i == 7) {
+      text[n++] = ' ';
+      text[n++] = ' ';
+    }
+  }
+  text[n] = 0;
+  RECT r = {175, RowTop(number), 570, static_cast<int16_t>(RowTop(number) + 14)};
+  DrawBoxText(dc, &r, 1, text);
+}
+
+void DrawPlainText(HDC dc, const RECT* rect, const char* text) {
+  int old_mode = SetBkMode(dc, OPAQUE);
+  UINT old_align = SetTextAlign(dc, TA_LEFT | TA_TOP);
+  ExtTextOut(dc, rect->left, rect->top, ETO_CLIPPED, rect, text, static_cast<UINT>(strlen(text)), nullptr);
+  SetTextAlign(dc, old_align);
+  SetBkMode(dc, old_mode);
+}
+
+void MoveCursor(HWND hwnd, int16_t index) {
+  FileState* doc = &Editor->Doc;
+  RECT r;
+  char bits[16];
+  HDC dc = GetDC(hwnd);
+  HexOutline(doc->Cursor, &r);
+  FrameWith(dc, &r, WapiState.BackColor);
+  CharOutline(doc->Cursor, &r);
+  FrameWith(dc, &r, WapiState.BackColor);
+  HexOutline(index, &r);
+  FrameWith(dc, &r, EditMode == EDIT_HEX ? RGB(255, 0, 0) : WapiState.TextColor);
+  CharOutline(index, &r);
+  FrameWith(dc, &r, EditMode == EDIT_STRING ? RGB(255, 0, 0) : WapiState.TextColor);
+  ReleaseDC(hwnd, dc);
+  doc->Cursor = index;
+  SetItemFmt(hwnd, 5005, "0x%02X (%d)", index, index);
+  BYTE value = doc->RecordBuffer[index];
+  SetItemFmt(hwnd, 5007, "%s (%u)", BinaryText(bits, value), value);
+  if (GetActiveWindow() == hwnd) SetFocus(hwnd);
+}
+
+char* BinaryText(char* out, BYTE value) {
+  char digits[17];
+  NumberText(value, digits, 2);
+  size_t n = strlen(digits);
+  memset(out, '0', 8 - n);
+  strcpy(out + 8 - n, digits);
+  return out;
+}

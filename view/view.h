@@ -1,0 +1,41 @@
+// The record view: file access by record, the display, navigation and editing.
+#pragma once
+
+#include "view/editor_state.h"
+
+// File access.
+int16_t OpenCommand(HWND hwnd, FileState* doc);
+int16_t OpenSession(HWND hwnd, FileState* doc);
+int16_t ReadBlock(HWND hwnd, FileState* doc);
+int16_t WriteBlock(HWND hwnd, FileState* doc);
+int16_t CloseSession(HWND hwnd, FileState* doc);
+
+// Display.
+void OnPaint(HWND hwnd, FileState* doc);
+void DrawRecordView(HDC dc, HWND hwnd, FileState* doc);
+void DrawRecordRows(HDC dc, FileState* doc);
+void DrawCharRow(HDC dc, const BYTE* row, int16_t number);
+void DrawHexRow(HDC dc, const BYTE* row, int16_t number);
+void MoveCursor(HWND hwnd, int16_t index);
+char* BinaryText(char* out, BYTE value);
+void DrawPlainText(HDC dc, const RECT* rect, const char* text);
+
+// Navigation.
+void OnCursorKey(HWND hwnd, WPARAM key, FileState* doc);
+void OnGridClick(HWND hwnd, int16_t x, int16_t y, FileState* doc);
+void OnScroll(HWND hwnd, WPARAM code, int16_t position, FileState* doc);
+void ShowTopRecord(HWND hwnd, FileState* doc);
+void ShowPreviousRecord(HWND hwnd, FileState* doc);
+void ShowNextRecord(HWND hwnd, FileState* doc);
+void ShowLastRecord(HWND hwnd, FileState* doc);
+
+// Editing.
+void OnEditChar(HWND hwnd, BYTE ch, FileState* doc);
+void EditHexDigit(HWND hwnd, BYTE ch, FileState* doc);
+void EditCharacter(HWND hwnd, BYTE ch, FileState* doc);
+int16_t SaveIfChanged(HWND hwnd, FileState* doc);
+
+extern const RECT CharPanel;
+extern const RECT HexPanel;
+extern const RECT RecordInfoPanel;
+extern const RECT FileInfoPanel;
