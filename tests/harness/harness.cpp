@@ -98,10 +98,18 @@ bool Scenario::wait_end(int timeout_ms) {
 void Scenario::end_program() {
   if (!started_) return;
   for (int i = 0; i < 40 && !ended(); ++i) {
-    if (i % 2 == 0) {
+    // A question still open is answered No (or Cancel), anything else left with Esc.
+    bool answered = false;
+    for (HWND top : win16::testing::top_level_windows()) {
+      for (const char* text : {"No", "Cancel"}) {
+        if (!answered && win16::testing::find_child(top, text))
+          answered = click_button(win16::testing::window_text(top), text);
+      }
+    }
+    if (!answered && i % 2 == 0) {
       push(hl::key_down(0, VK_ESCAPE));
       push(hl::key_up(0, VK_ESCAPE));
-    } else {
+    } else if (!answered) {
       host_->session_end();
     }
     settle(500);

@@ -17,6 +17,7 @@
 
 using bytana::test::Scenario;
 using bytana::test::ScenarioOptions;
+using win16::host::MOD_CTRL;
 namespace hl = win16::host::headless;
 
 namespace {
@@ -286,13 +287,13 @@ TEST(Editing, LeavingAChangedRecordAsksFirst) {
   f.s->key('N');
   EXPECT_EQ(f.doc().CurrentRecord, 1);
   EXPECT_EQ(Scenario::read_file(f.path), pattern(1024));
-  // Yes: saved, then the next record.
+  // Yes: saved, then the next record. The cursor keeps its offset across records.
   f.s->ctrl('E');
   f.s->type("B");
   f.s->key(VK_NEXT);
   f.s->key(VK_RETURN);
   EXPECT_EQ(f.doc().CurrentRecord, 2);
-  EXPECT_EQ(Scenario::read_file(f.path)[256], 'B');
+  EXPECT_EQ(Scenario::read_file(f.path)[256 + 1], 'B');
   // Yes with a failing disk: the warning, and the record stays on screen, still changed.
   f.s->ctrl('E');
   f.s->type("C");
@@ -303,9 +304,9 @@ TEST(Editing, LeavingAChangedRecordAsksFirst) {
   f.s->key(VK_RETURN);
   EXPECT_EQ(f.doc().CurrentRecord, 2);
   EXPECT_TRUE(f.doc().Modified);
-  EXPECT_EQ(f.doc().RecordBuffer[0], 'C');
+  EXPECT_EQ(f.doc().RecordBuffer[2], 'C');
   EXPECT_TRUE(f.s->menu_enabled(CMD_SAVE));
-  EXPECT_EQ(Scenario::read_file(f.path)[512], pattern(1024)[512]);
+  EXPECT_EQ(Scenario::read_file(f.path)[512 + 2], pattern(1024)[512 + 2]);
 }
 
 TEST(Editing, AFileThatShrankBehindTheProgramsBackIsNotWritten) {

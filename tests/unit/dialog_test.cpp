@@ -332,14 +332,17 @@ TEST_F(DialogTest, EnterEscapeAndPushButtonMnemonicsEndTheDialog) {
     g_proc.end_value = 4242;
     g_proc.default_on_init = c.default_on_init;
       start_modal();
+    HWND button = item(c.command);
     for (auto [vk, mods] : c.keys) key(vk, mods);
     ASSERT_TRUE(wait_end());
     EXPECT_EQ(after.result, c.result);
-    ASSERT_FALSE(g_proc.commands.empty());
-    const Proc::Command& last = g_proc.commands.back();
-    EXPECT_EQ(last.id, c.command);
-    EXPECT_EQ(last.code, BN_CLICKED);
-    EXPECT_NE(last.control, 0);  // lParam names the button
+    // The last click told (the edit reports losing the focus after it).
+    const Proc::Command* last = nullptr;
+    for (const Proc::Command& m : g_proc.commands)
+      if (m.code == BN_CLICKED) last = &m;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, c.command);
+    EXPECT_EQ(last->control, button);  // lParam names the button
   }
 }
 
@@ -547,21 +550,118 @@ TEST_F(DialogTest, DialogItemIntegersReadAndWriteSixteenBits) {
   EXPECT_FALSE(ok);
 }
 
+// Owner-drawn buttons and three-state check boxes, in a dialog of their own.
+struct Drawn {
+  UINT action;
+  UINT state;
+};
+std::vector<Drawn> g_drawn;
+int g_measured = 0;
+
+BOOL CALLBACK owner_draw_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (m->CtlType == ODT_BUTTON && m->CtlID == 301) ++g_measured;
+      m->itemWidth = m->itemHeight = 0;  // as the program's toolbar answers: ignored
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (d->CtlType == ODT_BUTTON && d->CtlID == 301 && d->hwndItem == GetDlgItem(dialog, 301) && d->hDC)
+        g_drawn.push_back({d->itemAction, d->itemState});
+      return TRUE;
+    }
+  }
+  return test_proc(dialog, msg, wp, lp);
+}
+
+TEST_F(DialogTest, OwnerDrawnButtonsAskTheirParentAndThreeStateBoxesCycle) {
+  using win16::res::DialogItem;
+  static const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  static const DialogItem items[] = {
+      {"BUTTON", "", 301, 8, 8, 16, 14, child | BS_OWNERDRAW},
+      {"BUTTON", "&Maybe", 302, 8, 28, 60, 10, child | BS_AUTO3STATE | BS_LEFTTEXT},
+      {"BUTTON", "OK", IDOK, 80, 8, 40, 14, child | BS_DEFPUSHBUTTON},
+  };
+  static const win16::res::Dialog tmpl{902, 10, 10, 130, 44,
+                                       WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+                                       "Kinds", "MS Sans Serif", 8, nullptr, nullptr, items, 3};
+  g_drawn.clear();
+  g_measured = 0;
+  start([this] { after.result = win16::user::dialog_box_template(tmpl, 0, 0, owner_draw_proc, 0); });
+  EXPECT_EQ(g_measured, 1);
+  RECT r;
+  GetClientRect(item(301), &r);
+  EXPECT_EQ(r.right, 24);  // the size of the template, whatever the measure said
+  EXPECT_EQ(r.bottom, 23);
+  // The first paint draws it whole; it is the first tab stop, so it has the focus.
+  ASSERT_FALSE(g_drawn.empty());
+  EXPECT_EQ(g_drawn.back().action, ODA_DRAWENTIRE);
+  EXPECT_EQ(g_drawn.back().state, ODS_FOCUS);
+  g_drawn.clear();
+  uint32_t id = 0;
+  int x = 0, y = 0;
+  ASSERT_TRUE(win16::testing::client_to_host(item(301), 4, 4, id, x, y));
+  host().push_event(hl::mouse_down(id, x, y));
+  ASSERT_TRUE(host().run_until_idle(10000));
+  host().push_event(hl::mouse_up(id, x, y));
+  ASSERT_TRUE(host().run_until_idle(10000));
+  ASSERT_GE(g_drawn.size(), 2u);
+  EXPECT_EQ(g_drawn[0].action, ODA_SELECT);
+  EXPECT_EQ(g_drawn[0].state, ODS_SELECTED | ODS_FOCUS);
+  EXPECT_EQ(g_drawn[1].action, ODA_SELECT);
+  EXPECT_EQ(g_drawn[1].state, ODS_FOCUS);
+  ASSERT_FALSE(g_proc.commands.empty());
+  EXPECT_EQ(g_proc.commands.back().id, 301);
+  // The focus leaves: the parent is told, without the focus bit.
+  g_drawn.clear();
+  key(VK_TAB);
+  EXPECT_EQ(focus_id(), 302);
+  ASSERT_FALSE(g_drawn.empty());
+  EXPECT_EQ(g_drawn[0].action, ODA_FOCUS);
+  EXPECT_EQ(g_drawn[0].state, 0);
+  // Disabled, it is drawn again whole with the disabled bit.
+  g_drawn.clear();
+  EnableWindow(item(301), FALSE);
+  key(VK_SHIFT);
+  ASSERT_FALSE(g_drawn.empty());
+  EXPECT_EQ(g_drawn.back().action, ODA_DRAWENTIRE);
+  EXPECT_EQ(g_drawn.back().state, ODS_DISABLED);
+  // Space cycles the three states; a plain BM_SETCHECK of 2 needs a three-state box.
+  const UINT cycle[] = {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED, BST_CHECKED};
+  for (UINT want : cycle) {
+    key(VK_SPACE);
+    EXPECT_EQ(IsDlgButtonChecked(g_proc.dialog, 302), want);
+  }
+  CheckDlgButton(g_proc.dialog, 302, BST_INDETERMINATE);
+  EXPECT_EQ(IsDlgButtonChecked(g_proc.dialog, 302), BST_INDETERMINATE);
+  EXPECT_EQ(IsDlgButtonChecked(g_proc.dialog, IDOK), BST_UNCHECKED);  // push buttons do not check
+  // With its text on the left, the box is at the right end: the black inner line of its
+  // sunken frame is 12 pixels in from the right.
+  RECT cr;
+  GetClientRect(item(302), &cr);
+  EXPECT_EQ(win16::testing::client_pixel(item(302), cr.right - 12, cr.bottom / 2), 0x000000u);
+  key(VK_RETURN);
+  ASSERT_TRUE(wait_end());
+  EXPECT_EQ(after.result, IDOK);
+}
+
 // A picture of the dialog with a choice made, to look at (test-screens/ in the build).
 TEST_F(DialogTest, ThePictureShowsTheGreyThreeDimensionalLook) {
   start_modal();
-  click(item(kCheck));
   click(item(kTwo));
-  key(VK_TAB);
-  EXPECT_EQ(focus_id(), IDOK);
+  click(item(kCheck));
+  EXPECT_EQ(focus_id(), kCheck);
   EnableWindow(item(kApply), FALSE);
-  InvalidateRect(g_proc.dialog, nullptr, TRUE);
-  key(VK_SHIFT);
+  key(VK_SHIFT);  // lets the program paint what changed
   std::filesystem::create_directories("test-screens");
   EXPECT_TRUE(host().write_png(win16::testing::host_window(g_proc.dialog), "test-screens/dialog-100.png"));
-  EXPECT_TRUE(host().write_png(0, "test-screens/dialog-100-screen.png"));
-  // The dialog's background is the kit's grey; the check box's well is white.
+  // The dialog's background is the kit's grey; a radio button's well is white, with the
+  // black dot when it is checked.
   EXPECT_EQ(win16::testing::client_pixel(g_proc.dialog, 2, 2), 0xC0C0C0u);
+  EXPECT_EQ(win16::testing::client_pixel(item(kOne), 5, 7), 0xFFFFFFu);
+  EXPECT_EQ(win16::testing::client_pixel(item(kTwo), 5, 7), 0x000000u);
 }
 
 }  // namespace

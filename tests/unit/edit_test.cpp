@@ -366,6 +366,7 @@ class EditField : public ::testing::Test {
     g_notes.clear();
   }
   void TearDown() override {
+    win16::testing::use_virtual_clock(false);
     win16::testing::reset_task();
     win16::host::install(nullptr);
   }
@@ -547,6 +548,20 @@ TEST_F(EditField, WhatDoesNotFitIsRefusedWithMaxText) {
   EXPECT_LT(caret.x, client.right);
   DestroyWindow(wide);
 
+  // It scrolls by ten characters at a time.
+  HWND steps = field(WS_BORDER | ES_AUTOHSCROLL, "", 140);
+  win16::gdi::trace_enable(true);
+  type("abcdefghijklmnopqrstuvwxyz");
+  std::string last;
+  for (const auto& t : win16::gdi::trace_take())
+    if (t.window == steps) last = t.text;
+  win16::gdi::trace_enable(false);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ((last[0] - 'a') % 10, 0) << last;
+  EXPECT_NE(last[0], 'a');
+  EXPECT_EQ(last.back(), 'z');
+  DestroyWindow(steps);
+
   // EM_LIMITTEXT limits what is typed, not what the program sets.
   HWND limited = field(WS_BORDER | ES_AUTOHSCROLL);
   SendMessage(limited, EM_LIMITTEXT, 4, 0);
@@ -634,6 +649,49 @@ TEST_F(EditField, FocusNotifiesAndCarriesTheCaret) {
   ReleaseDC(e, dc);
   EXPECT_EQ(at_end.x - at_start.x, width);
   EXPECT_EQ(at_end.y, at_start.y);
+}
+
+TEST_F(EditField, CaretInvertsItsPlaceNestsAndBlinks) {
+  win16::testing::use_virtual_clock(true, 5000);
+  HWND e = field(ES_AUTOHSCROLL);  // white, the caret shows black
+  SetFocus(parent_);
+  pump();
+  auto px = [&](int x, int y) { return win16::testing::client_pixel(e, x, y); };
+  const uint32_t white = 0xFFFFFFu, black = 0x000000u;
+  ASSERT_EQ(px(150, 4), white);
+  CreateCaret(e, 0, 2, 10);
+  SetCaretPos(150, 4);
+  EXPECT_EQ(px(150, 4), white) << "a new caret is hidden";
+  ShowCaret(e);
+  EXPECT_EQ(px(150, 4), black);
+  EXPECT_EQ(px(151, 13), black);
+  EXPECT_EQ(px(152, 4), white);
+  HideCaret(e);
+  HideCaret(e);
+  EXPECT_EQ(px(150, 4), white);
+  ShowCaret(e);
+  EXPECT_EQ(px(150, 4), white) << "hidden twice, shown once";
+  ShowCaret(e);
+  EXPECT_EQ(px(150, 4), black);
+  SetCaretPos(160, 4);
+  EXPECT_EQ(px(150, 4), white);
+  EXPECT_EQ(px(160, 4), black);
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 160);
+  // It blinks every 500 ms.
+  win16::testing::advance_clock(520);
+  pump();
+  EXPECT_EQ(px(160, 4), white);
+  win16::testing::advance_clock(520);
+  pump();
+  EXPECT_EQ(px(160, 4), black);
+  DestroyCaret();
+  EXPECT_EQ(px(160, 4), white);
+  win16::testing::advance_clock(520);
+  pump();
+  EXPECT_EQ(px(160, 4), white) << "no blink after the caret is gone";
+  win16::testing::use_virtual_clock(false);
 }
 
 TEST_F(EditField, MouseDragSelectsWithTheCapture) {

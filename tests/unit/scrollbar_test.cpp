@@ -285,6 +285,39 @@ TEST_F(ScrollBarControl, HeldPageAreaStopsWhenTheThumbReachesTheMouse) {
   EXPECT_EQ(got.back(), static_cast<WPARAM>(SB_ENDSCROLL));
 }
 
+// A parent whose answer to the first repeat opens a box: the box takes the mouse (as
+// MessageBox does) and runs its own loop, in which time passes.
+int g_line_downs = 0;
+LRESULT CALLBACK boxing_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_VSCROLL && wp == SB_LINEDOWN && ++g_line_downs == 2) {
+    parent_proc(hwnd, msg, wp, lp);
+    ReleaseCapture();
+    for (int i = 0; i < 5; ++i) {
+      win16::testing::advance_clock(400);
+      MSG m;
+      while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    }
+    return 0;
+  }
+  return parent_proc(hwnd, msg, wp, lp);
+}
+
+TEST_F(ScrollBarControl, AnAnswerThatTakesTheMouseEndsTheAction) {
+  win16::testing::use_virtual_clock(true, 1000);
+  SetWindowPtr(parent_, GWL_WNDPROC, reinterpret_cast<LPARAM>(boxing_proc));
+  g_line_downs = 0;
+  HWND b = bar();
+  down(b, 8, 210);
+  win16::testing::advance_clock(400);
+  pump();
+  EXPECT_EQ(codes(b), (std::vector<WPARAM>{SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+  win16::testing::advance_clock(400);
+  pump();
+  up(b, 8, 210);
+  EXPECT_EQ(g_scrolls.size(), 3u) << "no repeat and no second end";
+  EXPECT_EQ(GetCapture(), 0);
+}
+
 TEST_F(ScrollBarControl, KeysScrollWithTheFocus) {
   HWND b = bar(SBS_VERT | WS_TABSTOP);
   SetFocus(b);

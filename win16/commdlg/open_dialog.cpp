@@ -135,8 +135,9 @@ int drive_of(const OpenState* s, const std::string& folder) {
 }
 
 // Shows a folder: reads it, fills both lists, the path and the drive. False (and nothing
-// changed) when the folder cannot be read; `error` then holds the errno.
-bool show_folder(HWND dlg, OpenState* s, const std::string& folder, int* error = nullptr) {
+// changed) when the folder cannot be read; `error` then holds the errno. The folder is
+// taken by value, since the caller may name it by an entry of the list this replaces.
+bool show_folder(HWND dlg, OpenState* s, std::string folder, int* error = nullptr) {
   std::vector<std::string> patterns = patterns_of(s);
   FolderContents c = read_folder(folder, patterns);
   if (c.error) {
@@ -175,7 +176,7 @@ bool show_folder(HWND dlg, OpenState* s, const std::string& folder, int* error =
 }
 
 // Goes to a folder the user named; a message box when it cannot be read.
-bool enter_folder(HWND dlg, OpenState* s, const std::string& folder) {
+bool enter_folder(HWND dlg, OpenState* s, std::string folder) {
   int error = 0;
   if (show_folder(dlg, s, folder, &error)) return true;
   if (error == ENOENT || error == ENOTDIR)
@@ -308,9 +309,12 @@ void on_command(HWND dlg, OpenState* s, int id, UINT code) {
       }
       return;
     case IDC_OPEN_TYPES:
-      if (code == CBN_SELCHANGE) {
+      // A type chosen from the list counts even when it is the one shown: it still ends a
+      // pattern the user typed.
+      if (code == CBN_SELCHANGE || code == CBN_SELENDOK) {
         int t = static_cast<int>(SendDlgItemMessage(dlg, IDC_OPEN_TYPES, CB_GETCURSEL, 0, 0));
         if (t < 0 || t >= static_cast<int>(s->types.size())) return;
+        if (t == s->type && s->typed.empty()) return;
         s->type = t;
         // A chosen type replaces a typed pattern, and the pattern leaves the name field.
         if (!s->typed.empty()) {

@@ -14,14 +14,15 @@
 //   a mnemonic       Alt+letter, or the letter alone when the focus control takes no
 //                    characters: the control whose text has "&letter", searched from the
 //                    one after the focus. A static or a group box gives the focus to the
-//                    next tab stop after it; a push button is chosen (WM_COMMAND); a check
-//                    box or radio button gets the focus and is clicked (Space pressed and
-//                    released on it, as the user would).
+//                    next tab stop after it; a push button is chosen (WM_COMMAND); a radio
+//                    button gets the focus (which chooses it); a check box gets the focus
+//                    and is clicked (Space pressed and released on it, as the user would).
 // Focus moves made here select the whole text of an edit control (EM_SETSEL 0, -1).
 //
-// What the buttons must do for this: an auto radio button that gets the focus other than
-// by a mouse press checks itself (so arrows in a group move and check); push buttons
-// answer DLGC_DEFPUSHBUTTON or DLGC_UNDEFPUSHBUTTON and take BM_SETSTYLE to change look.
+// What the buttons must do for this: a radio button that gets the focus other than by a
+// mouse press is chosen (an automatic one checks itself, and the parent is sent
+// BN_CLICKED), so arrows in a group move and check; push buttons answer
+// DLGC_DEFPUSHBUTTON or DLGC_UNDEFPUSHBUTTON and take BM_SETSTYLE to change their look.
 #include <strings.h>
 
 #include <algorithm>
@@ -185,6 +186,9 @@ void choose_mnemonic(HWND dialog, HWND target) {
     if (next) dialog_set_focus(dialog, next, true);
   } else if (code & kPushButton) {
     command(dialog, target, GetDlgCtrlID(target));
+  } else if (code & DLGC_RADIOBUTTON) {
+    // The radio button is chosen by getting the focus.
+    dialog_set_focus(dialog, target, true);
   } else if (code & DLGC_BUTTON) {
     dialog_set_focus(dialog, target, true);
     if (IsWindow(target) && GetFocus() == target) click_by_space(target);

@@ -123,28 +123,36 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
   return !IsRectEmpty(&w->update);
 }
 
-void UpdateWindow(HWND hwnd) {
+namespace {
+
+// Paints a window that has an update rectangle, then its children, parents first.
+void paint_tree(HWND hwnd) {
   Window* w = window_of(hwnd);
   if (!w) return;
-  // A parent that still has to paint would later paint over this window: the outermost
-  // such ancestor paints first, and its children (this one among them) after it.
-  for (Window* p = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr; p;
-       p = (p->style & WS_CHILD) ? window_of(p->parent) : nullptr) {
-    if (!IsRectEmpty(&p->update)) hwnd = p->hwnd;
-  }
-  if (hwnd != w->hwnd) {
-    UpdateWindow(hwnd);
-    return;
-  }
   if (!IsRectEmpty(&w->update) && IsWindowVisible(hwnd)) {
     SendMessage(hwnd, WM_PAINT, 0, 0);
     if ((w = window_of(hwnd)) && !IsRectEmpty(&w->update)) ValidateRect(hwnd, nullptr);
   }
   if (!(w = window_of(hwnd))) return;
-  for (HWND c : std::vector<HWND>(w->children)) UpdateWindow(c);
+  for (HWND c : std::vector<HWND>(w->children)) paint_tree(c);
+}
+
+}  // namespace
+
+void UpdateWindow(HWND hwnd) {
+  Window* w = window_of(hwnd);
+  if (!w) return;
+  // A visible parent that still has to paint would later paint over this window: the
+  // outermost such ancestor paints first, and its children (this one among them) after.
+  HWND from = hwnd;
+  for (Window* p = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr; p;
+       p = (p->style & WS_CHILD) ? window_of(p->parent) : nullptr) {
+    if (!IsRectEmpty(&p->update) && IsWindowVisible(p->hwnd)) from = p->hwnd;
+  }
+  paint_tree(from);
   // A window painted at once is shown at once, even when the program will not look at
   // its queue for a while (the start-up splash during its delay).
-  if (!(w->style & WS_CHILD)) present_window(w);
+  if (Window* top = top_level_of(hwnd)) present_window(top);
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {

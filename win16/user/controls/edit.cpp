@@ -137,15 +137,16 @@ void keep_caret_visible(HWND hwnd, Edit* e) {
         --from;
       }
       int steps = (from - e->first + kScrollChars - 1) / kScrollChars;
-      e->first = std::min(caret, e->first + steps * kScrollChars);
-    }
-    // Text that no longer fills the field comes back into view from the left.
-    int room = width - t.width_between(e->first, t.length());
-    while (e->first > 0) {
-      int w = t.width_between(e->first - 1, e->first);
-      if (room - w < 0) break;
-      room -= w;
-      --e->first;
+      // A field narrower than ten characters keeps a quarter of its width of text
+      // before the caret, so the jump never leaves it empty.
+      int keep = caret, kept = 0;
+      while (keep > 0) {
+        int w = t.width_between(keep - 1, keep);
+        if (kept + w > width / 4) break;
+        kept += w;
+        --keep;
+      }
+      e->first = std::max(from, std::min(e->first + steps * kScrollChars, keep));
     }
     return;
   }

@@ -202,6 +202,25 @@ bool near_bar(HWND hwnd, POINT p) {
   return PtInRect(&r, p);
 }
 
+// A held part lets go when the bar lost the mouse or its window was disabled meanwhile:
+// the parent's answer to a scroll message opened a message box or a dialog, whose own
+// loop then runs. The action ends there, so that the repeat cannot scroll on, or open a
+// second box, behind the first.
+bool interrupted(HWND hwnd) {
+  Window* top = top_level_of(hwnd);
+  return GetCapture() != hwnd || (top && !top->enabled);
+}
+
+void cancel(HWND hwnd, ScrollBar* sb) {
+  if (sb->held == Part::None) return;
+  KillTimer(hwnd, kRepeatTimer);
+  sb->held = Part::None;
+  sb->over = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  tell_parent(hwnd, SB_ENDSCROLL);
+  if (IsWindow(hwnd)) redraw(hwnd);
+}
+
 void button_down(HWND hwnd, ScrollBar* sb, POINT p) {
   if ((GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) && GetFocus() != hwnd) SetFocus(hwnd);
   if (!IsWindow(hwnd) || !(sb = bar_of(hwnd))) return;
@@ -222,11 +241,17 @@ void button_down(HWND hwnd, ScrollBar* sb, POINT p) {
   }
   redraw(hwnd);
   tell_parent(hwnd, code_of(part));
-  if (IsWindow(hwnd)) SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+  if (!IsWindow(hwnd) || !(sb = bar_of(hwnd))) return;
+  if (interrupted(hwnd)) cancel(hwnd, sb);
+  else SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
 }
 
 void mouse_move(HWND hwnd, ScrollBar* sb, POINT p) {
   if (sb->held == Part::None) return;
+  if (interrupted(hwnd)) {
+    cancel(hwnd, sb);
+    return;
+  }
   sb->mouse = p;
   Geometry g = geometry(hwnd, sb);
   if (sb->held == Part::Thumb) {
@@ -254,6 +279,10 @@ void repeat(HWND hwnd, ScrollBar* sb) {
     KillTimer(hwnd, kRepeatTimer);
     return;
   }
+  if (interrupted(hwnd)) {
+    cancel(hwnd, sb);
+    return;
+  }
   SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
   // A page area stops once the thumb has come to the mouse.
   bool over = hit(hwnd, sb, sb->mouse) == sb->held;
@@ -266,6 +295,10 @@ void repeat(HWND hwnd, ScrollBar* sb) {
 
 void button_up(HWND hwnd, ScrollBar* sb) {
   if (sb->held == Part::None) return;
+  if (interrupted(hwnd)) {
+    cancel(hwnd, sb);
+    return;
+  }
   KillTimer(hwnd, kRepeatTimer);
   Part was = sb->held;
   int track_pos = sb->track_pos;

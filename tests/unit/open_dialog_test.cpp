@@ -1,0 +1,391 @@
+// The Open dialog on a real folder, driven in lockstep on the headless host as a user
+// drives it: the mouse on its lists, the keyboard in its fields.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gdi/gdi_internal.h"
+#include "host/headless/headless.h"
+#include "res/commdlg_ids.h"
+#include "win16.h"
+#include "win16/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = win16::host::headless;
+using win16::host::MOD_SHIFT;
+
+// The types the dialog is given; the final zero ends the list.
+const char kFilter[] =
+    "All Files (*.*)\0*.*\0Text Files (*.txt)\0*.txt\0Binaries (*.bin;*.exe)\0*.bin;*.exe\0"
+    "Hidden Files (.*)\0.*\0";
+
+struct Dialog {
+  OPENFILENAME ofn{};
+  char file[256] = {};
+  char title[64] = {};
+  BOOL result = -1;
+  DWORD error = 0;
+};
+
+class OpenDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char lock[] = "/tmp/open-dialog-lock-XXXXXX";
+    win16::testing::set_lock_dir(mkdtemp(lock) ? lock : "/tmp");
+    HINSTANCE inst = 0, prev = 0;
+    Win16Startup("open_dialog_test", &inst, &prev);
+  }
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/open-dialog-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    dir_ = tmpl;
+    for (const char* f : {"a.bin", "B.TXT", ".hidden", "sub/inner.txt", "sub/deeper/x.bin"}) {
+      fs::create_directories(fs::path(dir_ + "/" + f).parent_path());
+      std::ofstream(dir_ + "/" + f) << "data";
+    }
+    fs::create_directories(dir_ + "/.config");
+    setenv("HOME", dir_.c_str(), 1);
+    win16::host::install(host_.get());
+  }
+
+  void TearDown() override {
+    // A dialog still open at the end is cancelled, as the user would.
+    for (int i = 0; i < 10 && program_.joinable() && !done_; ++i) {
+      host_->push_events(hl::keystroke(host_->active_window(), VK_ESCAPE));
+      host_->run_until_idle(2000);
+    }
+    if (program_.joinable()) program_.join();
+    win16::gdi::trace_enable(false);
+    win16::testing::reset_task();
+    win16::host::install(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Fills the record as a program does and starts the dialog on the program's thread.
+  void start(Dialog& r, DWORD flags, DWORD filter_index = 1, const char* initial = nullptr) {
+    r.ofn.lStructSize = sizeof(OPENFILENAME);
+    r.ofn.lpstrFilter = kFilter;
+    r.ofn.nFilterIndex = filter_index;
+    r.ofn.lpstrFile = r.file;
+    r.ofn.nMaxFile = sizeof r.file;
+    r.ofn.lpstrFileTitle = r.title;
+    r.ofn.nMaxFileTitle = sizeof r.title;
+    r.ofn.lpstrInitialDir = initial ? initial : dir_.c_str();
+    r.ofn.Flags = flags;
+    program_ = std::thread([this, &r] {
+      r.result = GetOpenFileName(&r.ofn);
+      r.error = CommDlgExtendedError();
+      done_ = true;
+      host_->program_ended();
+    });
+    ASSERT_TRUE(settle());
+    dlg_ = find_class("#32770");
+    ASSERT_TRUE(dlg_);
+  }
+  bool settle() { return host_->run_until_idle(10000); }
+  bool finished() {
+    for (int i = 0; i < 50 && !done_; ++i) settle();
+    if (done_ && program_.joinable()) program_.join();
+    return done_;
+  }
+
+  static HWND find_class(const std::string& cls) {
+    for (HWND h : win16::testing::top_level_windows())
+      if (win16::testing::class_name(h) == cls && IsWindowVisible(h)) return h;
+    return 0;
+  }
+  HWND item(int id) { return GetDlgItem(dlg_, id); }
+
+  void key(uint16_t vk, uint8_t mods = 0) {
+    host_->push_events(hl::keystroke(host_->active_window(), vk, mods));
+    settle();
+  }
+  void type(const std::string& text) {
+    host_->push_events(hl::type_text(host_->active_window(), text));
+    settle();
+  }
+  void click(HWND hwnd, int x, int y, bool twice = false) {
+    uint32_t id = 0;
+    int hx = 0, hy = 0;
+    ASSERT_TRUE(win16::testing::client_to_host(hwnd, x, y, id, hx, hy));
+    host_->push_event(hl::mouse_move(id, hx, hy));
+    host_->push_events(hl::click(id, hx, hy));
+    if (twice) host_->push_events(hl::click(id, hx, hy, 1, true));
+    settle();
+  }
+  // Clicks (or double-clicks) the item of a list box that has this text.
+  void click_item(HWND list, const std::string& text, bool twice = false) {
+    int i = static_cast<int>(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(text.c_str())));
+    ASSERT_GE(i, 0) << text << " is not in " << testing::PrintToString(items(list));
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
+    RECT r;
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    click(list, r.left + 30, (r.top + r.bottom) / 2, twice);
+  }
+  // Chooses an entry of a combo box with the mouse: the field, then the item.
+  void choose(int combo_id, const std::string& text) {
+    HWND cb = item(combo_id);
+    RECT r;
+    GetClientRect(cb, &r);
+    click(cb, r.right - 6, r.bottom / 2);
+    HWND list = find_class("LISTBOX");
+    ASSERT_TRUE(list) << "the list did not drop";
+    click_item(list, text);
+  }
+
+  static std::vector<std::string> items(HWND list) {
+    std::vector<std::string> out;
+    int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char buf[512] = {};
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      out.push_back(buf);
+    }
+    return out;
+  }
+  std::vector<std::string> combo_items(int id) {
+    std::vector<std::string> out;
+    int n = static_cast<int>(SendDlgItemMessage(dlg_, id, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char buf[512] = {};
+      SendDlgItemMessage(dlg_, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      out.push_back(buf);
+    }
+    return out;
+  }
+  std::string text(int id) { return win16::testing::window_text(item(id)); }
+  std::string selected_folder() {
+    HWND l = item(IDC_OPEN_FOLDERS);
+    int i = static_cast<int>(SendMessage(l, LB_GETCURSEL, 0, 0));
+    return i < 0 ? "" : items(l)[static_cast<size_t>(i)];
+  }
+  std::string screenshot(const std::string& name) {
+    fs::create_directories("test-screens");
+    std::string path = "test-screens/OpenDialog-" + name + ".png";
+    host_->write_png(win16::testing::host_window(dlg_), path);
+    return path;
+  }
+
+  std::unique_ptr<win16::host::HeadlessHost> host_ = std::make_unique<win16::host::HeadlessHost>();
+  std::thread program_;
+  std::atomic<bool> done_{false};
+  std::string dir_;
+  HWND dlg_ = 0;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(OpenDialog, ListsTheFilesOfEachTypeAndTheFoldersOfThePath) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  EXPECT_EQ(win16::testing::window_text(dlg_), "Open");
+  EXPECT_EQ(combo_items(IDC_OPEN_TYPES),
+            (Names{"All Files (*.*)", "Text Files (*.txt)", "Binaries (*.bin;*.exe)", "Hidden Files (.*)"}));
+  EXPECT_EQ(text(IDC_OPEN_TYPES), "All Files (*.*)");
+  // The name field starts empty, with the focus.
+  EXPECT_EQ(GetFocus(), item(IDC_OPEN_NAME));
+  EXPECT_EQ(text(IDC_OPEN_NAME), "");
+  EXPECT_FALSE(IsWindowVisible(item(IDC_OPEN_READONLY)));
+  // The folders of the path, from the root down, then the subfolders; dot folders hidden.
+  Names chain{"/"};
+  for (const auto& part : fs::path(dir_).relative_path()) chain.push_back(part.string());
+  Names folders = chain;
+  folders.push_back("sub");
+  EXPECT_EQ(items(item(IDC_OPEN_FOLDERS)), folders);
+  EXPECT_EQ(selected_folder(), chain.back());
+  EXPECT_EQ(combo_items(IDC_OPEN_DRIVES), (Names{"/", dir_}));
+  EXPECT_EQ(text(IDC_OPEN_DRIVES), dir_);
+  screenshot("all-files");
+
+  struct Case {
+    const char* type;
+    Names files;
+  };
+  const Case cases[] = {
+      {"Text Files (*.txt)", {"B.TXT"}},  // the extension matches without regard to case
+      {"Binaries (*.bin;*.exe)", {"a.bin"}},
+      {"Hidden Files (.*)", {".hidden"}},
+      {"All Files (*.*)", {"a.bin", "B.TXT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    choose(IDC_OPEN_TYPES, c.type);
+    EXPECT_EQ(text(IDC_OPEN_TYPES), c.type);
+    EXPECT_EQ(items(item(IDC_OPEN_FILES)), c.files);
+  }
+  ASSERT_TRUE(win16::testing::find_child(dlg_, "Cancel"));
+  HWND cancel = win16::testing::find_child(dlg_, "Cancel");
+  RECT br;
+  GetClientRect(cancel, &br);
+  click(cancel, br.right / 2, br.bottom / 2);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, FALSE);
+  EXPECT_EQ(r.error, 0u);
+  EXPECT_EQ(r.ofn.nFilterIndex, 1u);  // a cancelled dialog gives nothing back
+  EXPECT_STREQ(r.file, "");
+}
+
+TEST_F(OpenDialog, EntersFoldersByDoubleClickAndByTypedNames) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  click_item(item(IDC_OPEN_FOLDERS), "sub", true);
+  EXPECT_EQ(selected_folder(), "sub");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"inner.txt"});
+  EXPECT_EQ(items(item(IDC_OPEN_FOLDERS)).back(), "deeper");
+  EXPECT_NE(text(IDC_OPEN_PATH).find("sub"), std::string::npos) << text(IDC_OPEN_PATH);
+  screenshot("sub");
+
+  // A parent on the path, by double click; then a folder typed relative, and absolute.
+  click_item(item(IDC_OPEN_FOLDERS), fs::path(dir_).filename().string(), true);
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), (Names{"a.bin", "B.TXT"}));
+  SetFocus(item(IDC_OPEN_NAME));
+  type("sub/deeper\n");
+  EXPECT_EQ(selected_folder(), "deeper");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"x.bin"});
+  EXPECT_EQ(text(IDC_OPEN_NAME), "");
+  type(dir_ + "\n");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), (Names{"a.bin", "B.TXT"}));
+  // A dot folder is not listed but can be entered by name; "~" is the home folder.
+  type(".config\n");
+  EXPECT_EQ(selected_folder(), ".config");
+  type("~\n");
+  EXPECT_EQ(selected_folder(), fs::path(dir_).filename().string());
+  // The root "drive".
+  choose(IDC_OPEN_DRIVES, "/");
+  EXPECT_EQ(selected_folder(), "/");
+  EXPECT_EQ(text(IDC_OPEN_DRIVES), "/");
+  EXPECT_EQ(text(IDC_OPEN_PATH), "/");
+}
+
+TEST_F(OpenDialog, ATypedPatternBecomesTheFilter) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  type("*.BIN\n");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"a.bin"});
+  EXPECT_EQ(text(IDC_OPEN_NAME), "*.BIN");
+  EXPECT_TRUE(IsWindowVisible(dlg_));
+  // The pattern stays in force in another folder; a folder part in front enters it.
+  type("sub/deeper/*.bin\n");
+  EXPECT_EQ(selected_folder(), "deeper");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"x.bin"});
+  EXPECT_EQ(text(IDC_OPEN_NAME), "*.bin");
+  // Choosing a type ends it.
+  choose(IDC_OPEN_TYPES, "All Files (*.*)");
+  EXPECT_EQ(text(IDC_OPEN_NAME), "");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"x.bin"});
+}
+
+TEST_F(OpenDialog, AnExistingFileIsChosenWithItsFullPathAndType) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, 2);
+  EXPECT_EQ(text(IDC_OPEN_TYPES), "Text Files (*.txt)");
+  type("B.TXT\n");
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, TRUE);
+  EXPECT_EQ(std::string(r.file), dir_ + "/B.TXT");
+  EXPECT_STREQ(r.title, "B.TXT");
+  EXPECT_EQ(r.ofn.nFilterIndex, 2u);
+  EXPECT_EQ(r.ofn.nFileOffset, dir_.size() + 1);
+  EXPECT_EQ(r.ofn.nFileExtension, dir_.size() + 3);
+}
+
+TEST_F(OpenDialog, AMissingFileIsRefusedWithAMessageAndTheDialogStays) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+  win16::gdi::trace_enable(true);
+  win16::gdi::trace_take();
+  type("b.txt\n");  // the file is B.TXT: names keep their case
+  HWND box = find_class("Win16MessageBox");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(win16::testing::window_text(box), "Open");
+  std::vector<std::string> lines;
+  for (const auto& t : win16::gdi::trace_take())
+    if (t.window == box) lines.push_back(t.text);
+  EXPECT_EQ(lines, (Names{dir_ + "/b.txt", "File not found.", "Please verify the correct filename was given."}));
+  key(VK_RETURN);
+  EXPECT_FALSE(find_class("Win16MessageBox"));
+  EXPECT_TRUE(IsWindowVisible(dlg_));
+  EXPECT_EQ(GetFocus(), item(IDC_OPEN_NAME));
+  EXPECT_EQ(text(IDC_OPEN_NAME), "b.txt");
+  EXPECT_EQ(SendMessage(item(IDC_OPEN_NAME), EM_GETSEL, 0, 0), MAKELONG(0, 5));
+  // A folder that is not there: the path is refused.
+  type("nowhere/a.bin\n");
+  box = find_class("Win16MessageBox");
+  ASSERT_TRUE(box);
+  key(VK_RETURN);
+  key(VK_ESCAPE);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, FALSE);
+  EXPECT_EQ(r.error, 0u);
+}
+
+TEST_F(OpenDialog, TheReadOnlyBoxGoesInAndOut) {
+  struct Case {
+    DWORD flags;
+    bool click;
+    bool checked_out;
+  };
+  const Case cases[] = {{OFN_READONLY, false, true}, {OFN_READONLY, true, false}, {0, true, true}, {0, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "in " << c.flags << " click " << c.click);
+    Dialog r;
+    done_ = false;
+    start(r, c.flags | OFN_FILEMUSTEXIST);
+    HWND box = item(IDC_OPEN_READONLY);
+    ASSERT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(IsDlgButtonChecked(dlg_, IDC_OPEN_READONLY), (c.flags & OFN_READONLY) ? 1u : 0u);
+    if (c.click) {
+      RECT br;
+      GetClientRect(box, &br);
+      click(box, 6, br.bottom / 2);
+    }
+    click_item(item(IDC_OPEN_FILES), "a.bin", true);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(r.result, TRUE);
+    EXPECT_EQ(std::string(r.file), dir_ + "/a.bin");
+    EXPECT_EQ((r.ofn.Flags & OFN_READONLY) != 0, c.checked_out);
+    // The next run on a fresh screen.
+    win16::testing::reset_task();
+    host_ = std::make_unique<win16::host::HeadlessHost>();
+    win16::host::install(host_.get());
+  }
+}
+
+TEST_F(OpenDialog, KeyboardOnlyTabToTheFilesDownAndEnter) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  key(VK_TAB);
+  EXPECT_EQ(GetFocus(), item(IDC_OPEN_FILES));
+  key(VK_DOWN);
+  EXPECT_EQ(text(IDC_OPEN_NAME), "a.bin");
+  key(VK_RETURN);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, TRUE);
+  EXPECT_EQ(std::string(r.file), dir_ + "/a.bin");
+  EXPECT_EQ(r.ofn.nFilterIndex, 1u);
+}
+
+TEST_F(OpenDialog, ARecordOfTheWrongSizeFailsWithoutADialog) {
+  Dialog r;
+  r.ofn.lStructSize = 40;
+  r.ofn.lpstrFile = r.file;
+  r.ofn.nMaxFile = sizeof r.file;
+  EXPECT_FALSE(GetOpenFileName(&r.ofn));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+  EXPECT_TRUE(win16::testing::top_level_windows().empty());
+}
+
+}  // namespace
