@@ -16,6 +16,12 @@
 
 using bytana::test::Scenario;
 
+// Wall-clock time per iteration as a share of one 60 Hz frame (16.7 ms).
+static double FrameRatio(const benchmark::State& state, std::chrono::steady_clock::time_point started) {
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return state.iterations() ? seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0) : 0.0;
+}
+
 static void StartToMainWindow(benchmark::State& state) {
   for (auto _ : state) {
     Scenario s;
@@ -64,12 +70,12 @@ static void FullRepaint(benchmark::State& state) {
     while (!done && GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
     return 0;
   });
+  auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     InvalidateRect(window, nullptr, TRUE);
     s.settle();
   }
-  state.counters["frame_ratio"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 0.0167, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_ratio"] = FrameRatio(state, started);
   done = true;
   PostMessage(window, WM_NULL, 0, 0);
   s.wait_end();

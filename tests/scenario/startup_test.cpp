@@ -174,3 +174,20 @@ TEST(Startup, AboutShowsTheSplashCentredAndAKeyClosesIt) {
   s.key(VK_SPACE);
   EXPECT_FALSE(s.find("Splash"));
 }
+
+TEST(Startup, AltFOpensTheFileMenuAndEscLeavesIt) {
+  Scenario s;
+  s.start();
+  auto before = win16::testing::top_level_windows().size();
+  s.alt('F');
+  EXPECT_EQ(win16::testing::top_level_windows().size(), before + 1);  // the pop-up
+  s.screenshot("file-menu");
+  s.key(VK_ESCAPE);
+  s.key(VK_ESCAPE);
+  EXPECT_EQ(win16::testing::top_level_windows().size(), before);
+  // The Exit item by its mnemonic ends the program.
+  s.alt('F');
+  s.key('X');
+  ASSERT_TRUE(s.wait_end());
+  EXPECT_EQ(s.exit_code(), 0);
+}

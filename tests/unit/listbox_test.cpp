@@ -362,6 +362,7 @@ TEST_F(ListControls, ComboChoosesWithTheMouseAndClosesOnAClickOutside) {
   EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 3);
   EXPECT_EQ(codes(kComboId), (std::vector<UINT>{CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
   EXPECT_EQ(GetFocus(), cb);
+  EXPECT_EQ(GetActiveWindow(), parent_);  // a click on the list never activates it
 
   // Open again; the mouse passes over an item, then a click outside closes the list and
   // keeps the old choice.

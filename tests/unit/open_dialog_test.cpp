@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace hl = win16::host::headless;
+using win16::host::MOD_ALT;
 using win16::host::MOD_SHIFT;
 
 // The types the dialog is given; the final zero ends the list.
@@ -209,6 +210,16 @@ TEST_F(OpenDialog, ListsTheFilesOfEachTypeAndTheFoldersOfThePath) {
   EXPECT_EQ(combo_items(IDC_OPEN_DRIVES), (Names{"/", dir_}));
   EXPECT_EQ(text(IDC_OPEN_DRIVES), dir_);
   screenshot("all-files");
+  // The type list drops over the dialog, which stays active; Esc only closes the list.
+  RECT tr;
+  GetClientRect(item(IDC_OPEN_TYPES), &tr);
+  click(item(IDC_OPEN_TYPES), tr.right - 6, tr.bottom / 2);
+  EXPECT_TRUE(find_class("LISTBOX"));
+  EXPECT_EQ(GetActiveWindow(), dlg_);
+  host_->write_png(0, "test-screens/OpenDialog-types-dropped.png");
+  key(VK_ESCAPE);
+  EXPECT_FALSE(find_class("LISTBOX"));
+  EXPECT_TRUE(IsWindowVisible(dlg_));
 
   struct Case {
     const char* type;
@@ -376,6 +387,37 @@ TEST_F(OpenDialog, KeyboardOnlyTabToTheFilesDownAndEnter) {
   EXPECT_EQ(r.result, TRUE);
   EXPECT_EQ(std::string(r.file), dir_ + "/a.bin");
   EXPECT_EQ(r.ofn.nFilterIndex, 1u);
+}
+
+TEST_F(OpenDialog, KeyboardOnlyTypeListFolderListAndFiles) {
+  Dialog r;
+  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  // The label's mnemonic gives the type list the focus; Enter in the open list only
+  // closes it, and the dialog stays.
+  key('T', MOD_ALT);
+  EXPECT_EQ(GetFocus(), item(IDC_OPEN_TYPES));
+  key(VK_DOWN, MOD_ALT);
+  EXPECT_TRUE(SendMessage(item(IDC_OPEN_TYPES), CB_GETDROPPEDSTATE, 0, 0));
+  key(VK_DOWN);
+  key(VK_RETURN);
+  EXPECT_FALSE(SendMessage(item(IDC_OPEN_TYPES), CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(IsWindowVisible(dlg_));
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"B.TXT"});
+  // Back to the folder list, down to the subfolder, Enter goes into it.
+  key(VK_TAB, MOD_SHIFT);
+  EXPECT_EQ(GetFocus(), item(IDC_OPEN_FOLDERS));
+  key(VK_DOWN);
+  EXPECT_EQ(selected_folder(), "sub");
+  key(VK_RETURN);
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"inner.txt"});
+  EXPECT_TRUE(IsWindowVisible(dlg_));
+  key(VK_TAB, MOD_SHIFT);
+  key(VK_DOWN);
+  key(VK_RETURN);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, TRUE);
+  EXPECT_EQ(std::string(r.file), dir_ + "/sub/inner.txt");
+  EXPECT_EQ(r.ofn.nFilterIndex, 2u);
 }
 
 TEST_F(OpenDialog, ARecordOfTheWrongSizeFailsWithoutADialog) {

@@ -156,7 +156,8 @@ TEST_F(StaticControl, WordsWrapUnlessTheStyleSaysNot) {
 
 TEST_F(StaticControl, ParentColoursTheBackgroundAndNewTextRepaints) {
   HWND s = make(SS_LEFT, "Record:", 10, 10, 100, 16);
-  g_answer = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  g_answer = red;
   InvalidateRect(s, nullptr, TRUE);
   UpdateWindow(s);
   ASSERT_FALSE(g_asked.empty());
@@ -174,7 +175,7 @@ TEST_F(StaticControl, ParentColoursTheBackgroundAndNewTextRepaints) {
   EXPECT_EQ(drawn[0].text, "Offset:");
   EXPECT_EQ(win16::testing::client_pixel(s, 98, 14), 0xC0C0C0u);
   EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
-  DeleteObject(g_answer);
+  DeleteObject(red);
 }
 
 TEST_F(StaticControl, DisabledTextIsGrey) {

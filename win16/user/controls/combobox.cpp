@@ -290,6 +290,8 @@ LRESULT create(HWND hwnd, const CREATESTRUCT* cs) {
   c->list = CreateWindowEx(WS_EX_TOPMOST, "LISTBOX", "", style, 0, 0, cs ? cs->cx : 100,
                            std::max(20, c->drop_h), hwnd, 0, cs ? cs->hInstance : 0, nullptr);
   if (!c->list) return -1;
+  // Clicks on the list, and the host's focus, leave the dialog the active window.
+  if (Window* w = window_of(c->list)) w->no_activate = true;
   SendMessage(c->list, kLbAttachCombo, hwnd, 0);
   fit_field(hwnd, c);
   return 0;

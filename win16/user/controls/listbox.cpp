@@ -8,10 +8,15 @@
 // from draw3d like every other bar: 17 pixels wide, overlapping the control's frame by
 // one pixel as the bars of Windows 3.x do, with the fixed square thumb of that time.
 //
-// With WS_BORDER the list shows the kit's sunken field: a two-pixel frame (shadow and
-// black at the top and left, white and face at the bottom and right) drawn just inside
-// the client area. As the drop-down of a combo box (list_controls.h) the list is a
-// top-level pop-up with a plain black frame that tells its combo box what the mouse did.
+// With WS_BORDER the list shows the kit's sunken field, as an edit field does: shadow and
+// black at the top and left, white and face at the bottom and right, on the border line
+// and the client area's first line. Without LBS_NOINTEGRALHEIGHT the list takes the
+// height of whole items, worked out from the height its creator asked for. As the
+// drop-down of a combo box (list_controls.h) the list is a top-level pop-up with a plain
+// black frame that tells its combo box what the mouse did.
+//
+// This file keeps the items, the messages, the keys and the mouse; listbox_view.cpp lays
+// out and paints the items and the scroll bar.
 //
 // Notifications go to the parent as WM_COMMAND (wParam = id, lParam = MAKELPARAM(hwnd,
 // code)): LBN_SELCHANGE and LBN_DBLCLK only with LBS_NOTIFY, LBN_SETFOCUS and
@@ -190,7 +195,9 @@ void fit_height(HWND hwnd, ListBox* lb) {
   lb->adjusting = false;
 }
 
+// --- the scroll bar and the mouse --------------------------------------------------------
 
+// One step of what the held part of the bar does; on the press and at each timer tick.
 void bar_step(HWND hwnd, ListBox* lb) {
   Layout L = layout_of(hwnd, lb);
   if (!L.bar_enabled) return;

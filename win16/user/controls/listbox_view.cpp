@@ -41,6 +41,8 @@ void paint_frame(HWND hwnd) {
   }
 }
 
+// The bar in its black frame: an arrow box at each end, parted from the shaft by a black
+// line, and the thumb where the top index stands (none while nothing can scroll).
 void paint_bar(HDC dc, ListBox* lb, const Layout& L) {
   if (IsRectEmpty(&L.bar)) return;
   BarParts p = bar_parts(lb, L);
@@ -235,8 +237,6 @@ void paint(HWND hwnd, ListBox* lb) {
   paint_bar(dc, lb, L);
   EndPaint(hwnd, &ps);
 }
-
-// --- the scroll bar and the mouse --------------------------------------------------------
 
 }  // namespace lb
 

@@ -1,0 +1,215 @@
+// WinHelp and the help viewer on the headless host: its own page, topics from a text
+// file, the keys and buttons that move through them, and a help file that is missing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gdi/gdi_internal.h"
+#include "host/headless/headless.h"
+#include "win16.h"
+#include "win16/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = win16::host::headless;
+using win16::host::MOD_ALT;
+using win16::host::MOD_CTRL;
+
+class Help : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char lock[] = "/tmp/help-test-lock-XXXXXX";
+    win16::testing::set_lock_dir(mkdtemp(lock) ? lock : "/tmp");
+    HINSTANCE inst = 0, prev = 0;
+    Win16Startup("help_test", &inst, &prev);
+  }
+  void SetUp() override {
+    char tmpl[] = "/tmp/help-test-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    dir_ = tmpl;
+    win16::host::install(&host_);
+    win16::gdi::trace_enable(true);
+  }
+  void TearDown() override {
+    if (program_.joinable()) {
+      for (int i = 0; i < 10 && !done_; ++i) {
+        host_.push_events(hl::keystroke(host_.active_window(), VK_ESCAPE));
+        host_.run_until_idle(2000);
+      }
+      program_.join();
+    }
+    win16::gdi::trace_enable(false);
+    win16::testing::reset_task();
+    win16::host::install(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // The program's message loop, for as long as there are messages.
+  void pump() {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  void key(uint16_t vk, uint8_t mods = 0) {
+    host_.push_events(hl::keystroke(host_.active_window(), vk, mods));
+    pump();
+  }
+  static HWND viewer() {
+    for (HWND h : win16::testing::top_level_windows())
+      if (win16::testing::class_name(h) == "Win16HelpViewer" && IsWindowVisible(h)) return h;
+    return 0;
+  }
+  // The texts drawn in the viewer since the last call, in drawing order.
+  std::vector<std::string> drawn() {
+    std::vector<std::string> out;
+    HWND v = viewer();
+    for (const auto& t : win16::gdi::trace_take())
+      if (t.window == v && v) out.push_back(t.text);
+    return out;
+  }
+  static bool has(const std::vector<std::string>& texts, const std::string& want) {
+    for (const std::string& t : texts)
+      if (t == want) return true;
+    return false;
+  }
+  void click_button(const std::string& text) {
+    HWND b = win16::testing::find_child(viewer(), text);
+    ASSERT_TRUE(b) << text;
+    RECT r;
+    GetClientRect(b, &r);
+    uint32_t id;
+    int x, y;
+    ASSERT_TRUE(win16::testing::client_to_host(b, r.right / 2, r.bottom / 2, id, x, y));
+    host_.push_events(hl::click(id, x, y));
+    pump();
+  }
+  std::string write_help(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  win16::host::HeadlessHost host_;
+  std::thread program_;
+  std::atomic<bool> done_{false};
+  std::string dir_;
+};
+
+TEST_F(Help, HowToUseHelpIsTheViewersOwnPageWithOrWithoutAFile) {
+  for (std::string file : {std::string(), dir_ + "/absent.hlp"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(WinHelp(0, file.c_str(), HELP_HELPONHELP, 0));
+    pump();
+    HWND v = viewer();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(win16::testing::window_text(v), "Windows Help");
+    EXPECT_EQ(GetActiveWindow(), v);
+    std::vector<std::string> texts = drawn();
+    EXPECT_TRUE(has(texts, "How to Use Help"));
+    EXPECT_TRUE(has(texts, "Reading a topic"));
+    // One topic: nothing to go to.
+    EXPECT_FALSE(IsWindowEnabled(win16::testing::find_child(v, ">>")));
+    EXPECT_FALSE(IsWindowEnabled(win16::testing::find_child(v, "Back")));
+    key(VK_ESCAPE);
+    EXPECT_FALSE(viewer());
+  }
+}
+
+TEST_F(Help, TopicsOfATextFileAreBrowsedByButtonsKeysAndCommands) {
+  std::string long_text;
+  for (int i = 0; i < 80; ++i) long_text += "line " + std::to_string(i) + "\n";
+  std::string path = write_help("bytana.hlp", "# First steps\nalpha\n\n# Searching\nbeta\n# Long topic\n" + long_text);
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_CONTENTS, 0));
+  pump();
+  HWND v = viewer();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(win16::testing::window_text(v), "bytana.hlp - Help");
+  std::vector<std::string> texts = drawn();
+  EXPECT_TRUE(has(texts, "First steps"));
+  EXPECT_TRUE(has(texts, "alpha"));
+
+  click_button(">>");
+  EXPECT_TRUE(has(drawn(), "Searching"));
+  EXPECT_EQ(GetFocus(), v);  // the keys stay the viewer's after a click
+  key('B', MOD_ALT);
+  EXPECT_TRUE(has(drawn(), "First steps"));
+
+  // Commands of the program: a keyword, a topic number.
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_PARTIALKEY, reinterpret_cast<LPARAM>("long")));
+  pump();
+  texts = drawn();
+  EXPECT_TRUE(has(texts, "Long topic"));
+  EXPECT_TRUE(has(texts, "line 0"));
+  EXPECT_FALSE(has(texts, "line 79"));  // below the window
+  key(VK_NEXT);
+  texts = drawn();
+  EXPECT_FALSE(has(texts, "line 0"));
+  EXPECT_GT(GetScrollPos(GetDlgItem(v, 20), SB_CTL), 0);
+  key(VK_END);
+  EXPECT_TRUE(has(drawn(), "line 79"));
+  key(VK_HOME);
+  EXPECT_TRUE(has(drawn(), "line 0"));
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_CONTEXT, 2));
+  pump();
+  EXPECT_TRUE(has(drawn(), "Searching"));
+  EXPECT_FALSE(WinHelp(0, path.c_str(), 0x77, 0));  // not a command
+
+  key('W', MOD_CTRL);
+  EXPECT_FALSE(viewer());
+  // HELP_QUIT closes a viewer that is open, and is harmless without one.
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_CONTENTS, 0));
+  pump();
+  ASSERT_TRUE(viewer());
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_QUIT, 0));
+  pump();
+  EXPECT_FALSE(viewer());
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_QUIT, 0));
+}
+
+TEST_F(Help, AHelpFileThatCannotBeReadIsReportedAndNothingOpens) {
+  std::string binary = write_help("compiled.hlp", std::string("\x3F\x5F\x03\x00\x00", 5));
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir_ + "/missing.hlp", "The help file missing.hlp cannot be found."},
+      {binary, "The help file compiled.hlp cannot be read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    done_ = false;
+    BOOL result = -1;
+    program_ = std::thread([&] {
+      result = WinHelp(0, c.file.c_str(), HELP_CONTENTS, 0);
+      done_ = true;
+    });
+    ASSERT_TRUE(host_.run_until_idle(10000));
+    HWND box = 0;
+    for (HWND h : win16::testing::top_level_windows())
+      if (win16::testing::class_name(h) == "Win16MessageBox") box = h;
+    ASSERT_TRUE(box);
+    EXPECT_EQ(win16::testing::window_text(box), "Windows Help");
+    std::vector<std::string> lines;
+    for (const auto& t : win16::gdi::trace_take())
+      if (t.window == box) lines.push_back(t.text);
+    EXPECT_EQ(lines, std::vector<std::string>{c.message});
+    host_.push_events(hl::keystroke(host_.active_window(), VK_RETURN));
+    for (int i = 0; i < 20 && !done_; ++i) host_.run_until_idle(500);
+    program_.join();
+    EXPECT_EQ(result, FALSE);
+    EXPECT_FALSE(viewer());
+  }
+}
+
+}  // namespace
