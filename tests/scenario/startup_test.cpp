@@ -185,6 +185,9 @@ TEST(Startup, AltFOpensTheFileMenuAndEscLeavesIt) {
   s.key(VK_ESCAPE);
   s.key(VK_ESCAPE);
   EXPECT_EQ(win16::testing::top_level_windows().size(), before);
+  // The menu has let go of the keyboard: an accelerator works again.
+  s.ctrl('T');
+  EXPECT_TRUE(s.menu_state(CMD_TOPMOST) & MF_CHECKED);
   // The Exit item by its mnemonic ends the program.
   s.alt('F');
   s.key('X');

@@ -3,6 +3,8 @@
 // until its queue is idle, then the test presses keys or clicks and reads the result).
 // Most tests use the layer's test dialog 100 (a labelled edit field, a check box, a group
 // of three auto radio buttons, OK as the default button, Cancel and Apply).
+#include "user/dialog.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,7 +17,6 @@
 
 #include "host/headless/headless.h"
 #include "kernel/resources.h"
-#include "user/dialog.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -25,19 +26,19 @@ namespace hl = win16::host::headless;
 using win16::host::MOD_ALT;
 using win16::host::MOD_SHIFT;
 
-constexpr int kEdit = 101, kStaticRight = 102, kCheck = 103, kOne = 104, kTwo = 105,
-              kThree = 106, kApply = 107;
+constexpr int kEdit = 101, kStaticRight = 102, kCheck = 103, kOne = 104, kTwo = 105, kThree = 106,
+              kApply = 107;
 
 // What the dialog procedure saw and how it behaves; reset for every run.
 struct Proc {
   HWND dialog = 0;
   HWND init_wparam = 0;
   LPARAM init_lparam = 0;
-  int focus_on_init = 0;     // a control the procedure focuses itself (returning FALSE)
-  int default_on_init = 0;   // DM_SETDEFID in WM_INITDIALOG
+  int focus_on_init = 0;    // a control the procedure focuses itself (returning FALSE)
+  int default_on_init = 0;  // DM_SETDEFID in WM_INITDIALOG
   const char* edit_text = "hello";
-  int end_on = 0;            // a command, besides IDOK and IDCANCEL, that ends the dialog
-  int end_value = 0;         // ... with this result
+  int end_on = 0;     // a command, besides IDOK and IDCANCEL, that ends the dialog
+  int end_value = 0;  // ... with this result
   struct Command {
     WPARAM id;
     HWND control;
@@ -45,6 +46,8 @@ struct Proc {
   };
   std::vector<Command> commands;
   bool destroy_modeless = false;
+  int box_on = 0;                  // a command that shows a message box owned by the dialog
+  bool destroy_after_end = false;  // destroys the dialog itself after EndDialog
 };
 Proc g_proc;
 
@@ -63,13 +66,20 @@ BOOL CALLBACK test_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_COMMAND: {
       g_proc.commands.push_back({wp, static_cast<HWND>(LOWORD(lp)), HIWORD(lp)});
-      int result = wp == IDOK || wp == IDCANCEL ? wp : (g_proc.end_on && wp == g_proc.end_on) ? g_proc.end_value : -1;
+      if (g_proc.box_on && wp == g_proc.box_on && HIWORD(lp) == BN_CLICKED) {
+        MessageBox(dialog, "Applied.", "Dialog Test", MB_OK);
+        return TRUE;
+      }
+      int result = wp == IDOK || wp == IDCANCEL             ? wp
+                   : (g_proc.end_on && wp == g_proc.end_on) ? g_proc.end_value
+                                                            : -1;
       if (result >= 0) {
         if (g_proc.destroy_modeless) {
           DestroyWindow(dialog);
           PostQuitMessage(result);
         } else {
           EndDialog(dialog, result);
+          if (g_proc.destroy_after_end) DestroyWindow(dialog);
         }
       }
       return TRUE;
@@ -99,7 +109,6 @@ struct After {
   int result = -99;
   bool owner_enabled = false;
   bool owner_active = false;
-  bool owner_disabled_meanwhile = false;
 };
 
 class DialogTest : public ::testing::Test {
@@ -222,11 +231,19 @@ TEST_F(DialogTest, TabAndShiftTabFollowTheTabStopsAndTheDefaultBorderFollowsPush
     int default_look;
   };
   const Step steps[] = {
-      {0, kCheck, IDOK},        {0, kOne, IDOK},          {0, IDOK, IDOK},
-      {0, IDCANCEL, IDCANCEL},  {0, kApply, kApply},      {0, kEdit, IDOK},  // wraps
-      {MOD_SHIFT, kApply, kApply}, {MOD_SHIFT, IDCANCEL, IDCANCEL}, {MOD_SHIFT, IDOK, IDOK},
-      {MOD_SHIFT, kOne, IDOK},  {MOD_SHIFT, kCheck, IDOK}, {MOD_SHIFT, kEdit, IDOK},
-      {MOD_SHIFT, kApply, kApply},                                           // wraps back
+      {0, kCheck, IDOK},
+      {0, kOne, IDOK},
+      {0, IDOK, IDOK},
+      {0, IDCANCEL, IDCANCEL},
+      {0, kApply, kApply},
+      {0, kEdit, IDOK},  // wraps
+      {MOD_SHIFT, kApply, kApply},
+      {MOD_SHIFT, IDCANCEL, IDCANCEL},
+      {MOD_SHIFT, IDOK, IDOK},
+      {MOD_SHIFT, kOne, IDOK},
+      {MOD_SHIFT, kCheck, IDOK},
+      {MOD_SHIFT, kEdit, IDOK},
+      {MOD_SHIFT, kApply, kApply},  // wraps back
   };
   int n = 0;
   for (const Step& s : steps) {
@@ -284,15 +301,16 @@ TEST_F(DialogTest, MnemonicsFocusAndClickTheirControls) {
     int radio;  // the checked radio button, 0 for none
   };
   const Step steps[] = {
-      {'C', MOD_ALT, kCheck, true, 0},   // a check box: focus and a click
-      {'C', 0, kCheck, false, 0},        // the letter alone, since a check box takes none
-      {'H', 0, kThree, false, kThree},   // a radio button
+      {'C', MOD_ALT, kCheck, true, 0},       // a check box: focus and a click
+      {'C', 0, kCheck, false, 0},            // the letter alone, since a check box takes none
+      {'H', 0, kThree, false, kThree},       // a radio button
       {'N', MOD_ALT, kEdit, false, kThree},  // a static: the next tab stop after it
-      {'T', 0, kEdit, false, kThree},    // the edit takes the letter as text
+      {'T', 0, kEdit, false, kThree},        // the edit takes the letter as text
       {'T', MOD_ALT, kTwo, false, kTwo},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(testing::Message() << "key " << static_cast<char>(s.vk) << " mods " << int(s.mods));
+    SCOPED_TRACE(testing::Message()
+                 << "key " << static_cast<char>(s.vk) << " mods " << int(s.mods));
     key(s.vk, s.mods);
     EXPECT_EQ(focus_id(), s.focus);
     EXPECT_EQ(checked(kCheck), s.check_box);
@@ -314,15 +332,21 @@ TEST_F(DialogTest, EnterEscapeAndPushButtonMnemonicsEndTheDialog) {
     std::vector<std::pair<uint16_t, uint8_t>> keys;
     int default_on_init;
     int result;
-    int command;  // the id of the WM_COMMAND that ended it
+    int command;           // the id of the WM_COMMAND that ended it
+    bool destroy = false;  // the procedure destroys the dialog after EndDialog
   };
   const Case cases[] = {
       {"Enter in the edit", {{VK_RETURN, 0}}, 0, IDOK, IDOK},
-      {"Enter on Cancel", {{VK_TAB, MOD_SHIFT}, {VK_TAB, MOD_SHIFT}, {VK_RETURN, 0}}, 0, IDCANCEL, IDCANCEL},
+      {"Enter on Cancel",
+       {{VK_TAB, MOD_SHIFT}, {VK_TAB, MOD_SHIFT}, {VK_RETURN, 0}},
+       0,
+       IDCANCEL,
+       IDCANCEL},
       {"Enter on the check box", {{VK_TAB, 0}, {VK_RETURN, 0}}, 0, IDOK, IDOK},
       {"Enter with another default", {{VK_RETURN, 0}}, kApply, 4242, kApply},
       {"Esc", {{VK_ESCAPE, 0}}, 0, IDCANCEL, IDCANCEL},
       {"Alt+A", {{'A', MOD_ALT}}, 0, 4242, kApply},
+      {"Alt+A, destroyed by the procedure", {{'A', MOD_ALT}}, 0, 4242, kApply, true},
       {"A on a button", {{VK_TAB, 0}, {'A', 0}}, 0, 4242, kApply},
   };
   for (const Case& c : cases) {
@@ -331,7 +355,8 @@ TEST_F(DialogTest, EnterEscapeAndPushButtonMnemonicsEndTheDialog) {
     g_proc.end_on = kApply;
     g_proc.end_value = 4242;
     g_proc.default_on_init = c.default_on_init;
-      start_modal();
+    g_proc.destroy_after_end = c.destroy;
+    start_modal();
     HWND button = item(c.command);
     for (auto [vk, mods] : c.keys) key(vk, mods);
     ASSERT_TRUE(wait_end());
@@ -388,10 +413,29 @@ TEST_F(DialogTest, AnInitDialogThatSetsTheFocusItselfKeepsIt) {
   EXPECT_EQ(after.result, IDCANCEL);
 }
 
+TEST_F(DialogTest, TheFocusComesBackWhereItWasAfterAMessageBox) {
+  g_proc.box_on = kApply;
+  start_modal();
+  key(VK_TAB, MOD_SHIFT);
+  ASSERT_EQ(focus_id(), kApply);
+  key(VK_RETURN);
+  HWND box = win16::testing::find_top_level("Dialog Test");
+  ASSERT_TRUE(box);
+  ASSERT_NE(box, g_proc.dialog);  // the box has the dialog's caption too; it is on top
+  EXPECT_FALSE(IsWindowEnabled(g_proc.dialog));
+  key(VK_RETURN);
+  EXPECT_TRUE(IsWindowEnabled(g_proc.dialog));
+  EXPECT_EQ(GetActiveWindow(), g_proc.dialog);
+  EXPECT_EQ(focus_id(), kApply);
+  EXPECT_EQ(default_look(), kApply);
+  // The dialog's owner stayed disabled throughout.
+  EXPECT_FALSE(IsWindowEnabled(win16::testing::owner_of(g_proc.dialog)));
+}
+
 TEST_F(DialogTest, TheWindowManagersCloseIsCancel) {
   start_modal();
   host().push_event(hl::window_event(win16::host::EventType::CloseRequest,
-                                    win16::testing::host_window(g_proc.dialog)));
+                                     win16::testing::host_window(g_proc.dialog)));
   ASSERT_TRUE(wait_end());
   EXPECT_EQ(after.result, IDCANCEL);
 }
@@ -412,7 +456,8 @@ TEST_F(DialogTest, DialogUnitsBecomePixelsWithTheFixedBaseUnits) {
   for (const Case& c : cases) {
     RECT r = c.dlu;
     MapDialogRect(dialog, &r);
-    EXPECT_TRUE(EqualRect(&r, &c.px)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_TRUE(EqualRect(&r, &c.px))
+        << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
   EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
   // The template's sizes: the client area is 184 x 112 units, OK is 40 x 14 at (136, 8).
@@ -444,8 +489,9 @@ TEST_F(DialogTest, ATemplateWithoutAFontUsesTheSystemFontsUnits) {
   const DialogItem items[] = {
       {"BUTTON", "OK", IDOK, 8, 8, 50, 14, child | BS_DEFPUSHBUTTON},
   };
-  const win16::res::Dialog tmpl{900, 0, 0, 100, 40, WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                                "No font", nullptr, 0, nullptr, nullptr, items, 1};
+  const win16::res::Dialog tmpl{
+      900, 0,       0,       100,   40, WS_POPUP | WS_CAPTION | DS_MODALFRAME, "No font", nullptr,
+      0,   nullptr, nullptr, items, 1};
   HWND dialog = win16::user::create_dialog_template(tmpl, 0, 0, test_proc, 0);
   ASSERT_TRUE(dialog);
   RECT client, ok;
@@ -461,14 +507,33 @@ TEST_F(DialogTest, ATemplateWithoutAFontUsesTheSystemFontsUnits) {
   DestroyWindow(dialog);
 }
 
+TEST_F(DialogTest, ADialogWithoutTabStopsKeepsTheFocusForEnterAndEsc) {
+  using win16::res::DialogItem;
+  static const DialogItem items[] = {
+      {"STATIC", "Working...", 10, 8, 8, 80, 8, WS_CHILD | WS_VISIBLE | SS_LEFT},
+  };
+  static const win16::res::Dialog tmpl{903,     10,
+                                       10,      100,
+                                       30,      WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+                                       "Busy",  "MS Sans Serif",
+                                       8,       nullptr,
+                                       nullptr, items,
+                                       1};
+  start([this] { after.result = win16::user::dialog_box_template(tmpl, 0, 0, test_proc, 0); });
+  EXPECT_EQ(GetFocus(), g_proc.dialog);
+  key(VK_ESCAPE);
+  ASSERT_TRUE(wait_end());
+  EXPECT_EQ(after.result, IDCANCEL);
+}
+
 TEST_F(DialogTest, ATemplateThatCannotBeMadeGivesMinusOneOrNoWindow) {
   using win16::res::DialogItem;
   const DialogItem items[] = {
       {"BUTTON", "OK", IDOK, 8, 8, 50, 14, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON},
       {"NoSuchClass", "", 5, 8, 30, 50, 14, WS_CHILD | WS_VISIBLE},
   };
-  const win16::res::Dialog tmpl{901, 0, 0, 100, 60, WS_POPUP | WS_CAPTION, "Bad", nullptr, 0,
-                                nullptr, nullptr, items, 2};
+  const win16::res::Dialog tmpl{
+      901, 0, 0, 100, 60, WS_POPUP | WS_CAPTION, "Bad", nullptr, 0, nullptr, nullptr, items, 2};
   HWND owner = make_owner();
   EXPECT_EQ(win16::user::dialog_box_template(tmpl, 0, owner, test_proc, 0), -1);
   EXPECT_EQ(win16::user::create_dialog_template(tmpl, 0, owner, test_proc, 0), 0);
@@ -524,12 +589,10 @@ TEST_F(DialogTest, DialogItemIntegersReadAndWriteSixteenBits) {
     UINT value;
   };
   const Case cases[] = {
-      {"123", false, true, 123},        {"  42", false, true, 42},
-      {"-5", true, true, 0xFFFB},       {"-5", false, false, 0},
-      {"65535", false, true, 65535},    {"65536", false, false, 0},
-      {"32767", true, true, 32767},     {"32768", true, false, 0},
-      {"-32768", true, true, 0x8000},   {"12a", false, false, 0},
-      {"", false, false, 0},            {"-", true, false, 0},
+      {"123", false, true, 123},    {"  42", false, true, 42},     {"-5", true, true, 0xFFFB},
+      {"-5", false, false, 0},      {"65535", false, true, 65535}, {"65536", false, false, 0},
+      {"32767", true, true, 32767}, {"32768", true, false, 0},     {"-32768", true, true, 0x8000},
+      {"12a", false, false, 0},     {"", false, false, 0},         {"-", true, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -568,7 +631,8 @@ BOOL CALLBACK owner_draw_proc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DRAWITEM: {
       auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-      if (d->CtlType == ODT_BUTTON && d->CtlID == 301 && d->hwndItem == GetDlgItem(dialog, 301) && d->hDC)
+      if (d->CtlType == ODT_BUTTON && d->CtlID == 301 && d->hwndItem == GetDlgItem(dialog, 301) &&
+          d->hDC)
         g_drawn.push_back({d->itemAction, d->itemState});
       return TRUE;
     }
@@ -584,12 +648,17 @@ TEST_F(DialogTest, OwnerDrawnButtonsAskTheirParentAndThreeStateBoxesCycle) {
       {"BUTTON", "&Maybe", 302, 8, 28, 60, 10, child | BS_AUTO3STATE | BS_LEFTTEXT},
       {"BUTTON", "OK", IDOK, 80, 8, 40, 14, child | BS_DEFPUSHBUTTON},
   };
-  static const win16::res::Dialog tmpl{902, 10, 10, 130, 44,
-                                       WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
-                                       "Kinds", "MS Sans Serif", 8, nullptr, nullptr, items, 3};
+  static const win16::res::Dialog tmpl{902,     10,
+                                       10,      130,
+                                       44,      WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+                                       "Kinds", "MS Sans Serif",
+                                       8,       nullptr,
+                                       nullptr, items,
+                                       3};
   g_drawn.clear();
   g_measured = 0;
-  start([this] { after.result = win16::user::dialog_box_template(tmpl, 0, 0, owner_draw_proc, 0); });
+  start(
+      [this] { after.result = win16::user::dialog_box_template(tmpl, 0, 0, owner_draw_proc, 0); });
   EXPECT_EQ(g_measured, 1);
   RECT r;
   GetClientRect(item(301), &r);
@@ -656,7 +725,8 @@ TEST_F(DialogTest, ThePictureShowsTheGreyThreeDimensionalLook) {
   EnableWindow(item(kApply), FALSE);
   key(VK_SHIFT);  // lets the program paint what changed
   std::filesystem::create_directories("test-screens");
-  EXPECT_TRUE(host().write_png(win16::testing::host_window(g_proc.dialog), "test-screens/dialog-100.png"));
+  EXPECT_TRUE(
+      host().write_png(win16::testing::host_window(g_proc.dialog), "test-screens/dialog-100.png"));
   // The dialog's background is the kit's grey; a radio button's well is white, with the
   // black dot when it is checked.
   EXPECT_EQ(win16::testing::client_pixel(g_proc.dialog, 2, 2), 0xC0C0C0u);

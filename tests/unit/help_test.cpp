@@ -128,7 +128,8 @@ TEST_F(Help, HowToUseHelpIsTheViewersOwnPageWithOrWithoutAFile) {
 TEST_F(Help, TopicsOfATextFileAreBrowsedByButtonsKeysAndCommands) {
   std::string long_text;
   for (int i = 0; i < 80; ++i) long_text += "line " + std::to_string(i) + "\n";
-  std::string path = write_help("bytana.hlp", "# First steps\nalpha\n\n# Searching\nbeta\n# Long topic\n" + long_text);
+  std::string path = write_help(
+      "bytana.hlp", "# First steps\nalpha\n\n# Searching\nbeta\n# Long topic\n" + long_text);
   EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_CONTENTS, 0));
   pump();
   HWND v = viewer();

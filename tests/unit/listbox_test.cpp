@@ -42,7 +42,6 @@ class ListControls : public ::testing::Test {
 
   void SetUp() override {
     win16::host::install(&host_);
-    win16::user::register_combobox_class();
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "ListParent";
@@ -74,7 +73,8 @@ class ListControls : public ::testing::Test {
     return lb;
   }
   HWND make_combo(const std::vector<const char*>& items) {
-    HWND cb = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, 10,
+    HWND cb = CreateWindow("COMBOBOX", "",
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, 10,
                            150, 150, 120, parent_, static_cast<HMENU>(kComboId), 0, nullptr);
     SendMessage(cb, WM_SETFONT, GetStockObject(ANSI_VAR_FONT), FALSE);
     for (const char* s : items) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
@@ -110,7 +110,8 @@ class ListControls : public ::testing::Test {
   POINT item_centre(HWND lb, int index) {
     RECT r{};
     EXPECT_EQ(SendMessage(lb, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)), LB_OKAY);
-    return POINT{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)};
+    return POINT{static_cast<int16_t>((r.left + r.right) / 2),
+                 static_cast<int16_t>((r.top + r.bottom) / 2)};
   }
   std::vector<UINT> codes(WPARAM id) {
     std::vector<UINT> out;
@@ -142,7 +143,8 @@ TEST_F(ListControls, SortedListKeepsOrderAndFindsByPrefixWithoutRegardToCase) {
   std::vector<std::string> got;
   for (int i = 0; i < SendMessage(lb, LB_GETCOUNT, 0, 0); ++i) got.push_back(item_text(lb, i));
   // Equal texts keep the order they came in.
-  EXPECT_EQ(got, (std::vector<std::string>{"Apple", "apple", "apricot", "banana", "Cherry", "pear"}));
+  EXPECT_EQ(got,
+            (std::vector<std::string>{"Apple", "apple", "apricot", "banana", "Cherry", "pear"}));
   EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 3, 0), 6);
   EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 6, 0), LB_ERR);
 
@@ -153,17 +155,24 @@ TEST_F(ListControls, SortedListKeepsOrderAndFindsByPrefixWithoutRegardToCase) {
     int want;
   };
   const Find finds[] = {
-      {LB_FINDSTRING, -1, "AP", 0},        {LB_FINDSTRING, 0, "ap", 1},
+      {LB_FINDSTRING, -1, "AP", 0},
+      {LB_FINDSTRING, 0, "ap", 1},
       {LB_FINDSTRING, 2, "ap", 0},  // from the item after `start`, round the end
-      {LB_FINDSTRING, -1, "ch", 4},        {LB_FINDSTRING, -1, "kiwi", LB_ERR},
-      {LB_FINDSTRINGEXACT, -1, "APPLE", 0}, {LB_FINDSTRINGEXACT, 0, "apple", 1},
+      {LB_FINDSTRING, -1, "ch", 4},
+      {LB_FINDSTRING, -1, "kiwi", LB_ERR},
+      {LB_FINDSTRINGEXACT, -1, "APPLE", 0},
+      {LB_FINDSTRINGEXACT, 0, "apple", 1},
       {LB_FINDSTRINGEXACT, -1, "app", LB_ERR},
   };
   for (const Find& f : finds) {
     SCOPED_TRACE(f.text);
-    EXPECT_EQ(SendMessage(lb, f.msg, static_cast<WPARAM>(f.start), reinterpret_cast<LPARAM>(f.text)), f.want);
+    EXPECT_EQ(
+        SendMessage(lb, f.msg, static_cast<WPARAM>(f.start), reinterpret_cast<LPARAM>(f.text)),
+        f.want);
   }
-  EXPECT_EQ(SendMessage(lb, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BAN")), 3);
+  EXPECT_EQ(
+      SendMessage(lb, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("BAN")),
+      3);
   EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 3);
   // Inserting before the selection moves it with its item; deleting it clears it.
   SendMessage(lb, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zebra"));
@@ -200,14 +209,16 @@ TEST_F(ListControls, KeysMoveTheSelectionAndScrollIt) {
   };
   const Step steps[] = {
       {VK_DOWN, 0},  // nothing was selected: the first key selects the caret item
-      {VK_DOWN, 1},  {VK_END, 19}, {VK_UP, 18}, {VK_HOME, 0}, {VK_UP, 0},
-      {VK_NEXT, page - 1}, {'K', 10}, {'K', 10}, {'C', 2},
+      {VK_DOWN, 1},        {VK_END, 19}, {VK_UP, 18}, {VK_HOME, 0}, {VK_UP, 0},
+      {VK_NEXT, page - 1}, {'K', 10},    {'K', 10},   {'C', 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "key " << s.vk);
     g_notices.clear();
-    if (s.vk >= 'A' && s.vk <= 'Z') key(s.vk);
-    else key(s.vk);
+    if (s.vk >= 'A' && s.vk <= 'Z')
+      key(s.vk);
+    else
+      key(s.vk);
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), s.sel);
     int top = static_cast<int>(SendMessage(lb, LB_GETTOPINDEX, 0, 0));
     EXPECT_LE(top, s.sel);
@@ -245,8 +256,8 @@ TEST_F(ListControls, ClickSelectsOnReleaseDragFollowsAndDoubleClickNotifies) {
   EXPECT_EQ(codes(kListId), (std::vector<UINT>{LBN_SELCHANGE, LBN_DBLCLK}));
 
   // Without LBS_NOTIFY the parent hears of the focus only.
-  HWND quiet = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 10, 120, 80, parent_,
-                            static_cast<HMENU>(kListId + 5), 0, nullptr);
+  HWND quiet = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 10, 120, 80,
+                            parent_, static_cast<HMENU>(kListId + 5), 0, nullptr);
   SendMessage(quiet, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("only"));
   g_notices.clear();
   p = item_centre(quiet, 0);
@@ -280,7 +291,8 @@ TEST_F(ListControls, TheScrollBarScrollsByItemsAndPages) {
 
 TEST_F(ListControls, SelectionIsDrawnInTheHighlightColours) {
   HWND lb = make_list(LBS_NOTIFY | WS_BORDER);
-  for (const char* s : {"alpha", "beta", "gamma"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  for (const char* s : {"alpha", "beta", "gamma"})
+    SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   SendMessage(lb, LB_SETCURSEL, 1, 0);
   pump();
   RECT r;
@@ -293,7 +305,8 @@ TEST_F(ListControls, SelectionIsDrawnInTheHighlightColours) {
   // The selected text is light on the dark row (its edges are smoothed).
   int light = 0;
   for (int x = r.left; x < r.left + 30; ++x)
-    for (int y = r.top; y < r.bottom; ++y) light += (win16::testing::client_pixel(lb, x, y) & 0xC0C0C0) == 0xC0C0C0;
+    for (int y = r.top; y < r.bottom; ++y)
+      light += (win16::testing::client_pixel(lb, x, y) & 0xC0C0C0) == 0xC0C0C0;
   EXPECT_GT(light, 5);
   // The kit's sunken field, on the border line and the client's first line as an edit
   // field's: shadow and black at the top left, white and face at the bottom right.
@@ -325,7 +338,8 @@ TEST_F(ListControls, ComboOpensWithAltDownAndEnterKeepsTheNewItem) {
   key(VK_RETURN);
   EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_FALSE(dropped_list());
-  EXPECT_EQ(codes(kComboId), (std::vector<UINT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(codes(kComboId),
+            (std::vector<UINT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
   EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);  // sorted: "All", "Programs", "Text"
   EXPECT_EQ(win16::testing::window_text(cb), "Programs (*.exe)");
 
@@ -338,7 +352,8 @@ TEST_F(ListControls, ComboOpensWithAltDownAndEnterKeepsTheNewItem) {
   EXPECT_TRUE(dropped_list());
   key(VK_ESCAPE);
   EXPECT_FALSE(dropped_list());
-  EXPECT_EQ(codes(kComboId), (std::vector<UINT>{CBN_SELCHANGE, CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+  EXPECT_EQ(codes(kComboId),
+            (std::vector<UINT>{CBN_SELCHANGE, CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
   EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 0);
   char buf[64] = {};
   EXPECT_EQ(SendMessage(cb, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buf)), 15);
@@ -401,7 +416,8 @@ TEST_F(ListControls, ComboChoosesWithTheMouseAndClosesOnAClickOutside) {
   pump();
   EXPECT_FALSE(dropped_list());
   EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(codes(kComboId), (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+  EXPECT_EQ(codes(kComboId),
+            (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
 }  // namespace

@@ -74,8 +74,11 @@ class OpenDialog : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Fills the record as a program does and starts the dialog on the program's thread.
-  void start(Dialog& r, DWORD flags, DWORD filter_index = 1, const char* initial = nullptr) {
+  // Fills a record as a program does and starts the dialog on the program's thread. The
+  // record belongs to the fixture, since a dialog left open is cancelled in TearDown.
+  Dialog& start(DWORD flags, DWORD filter_index = 1) {
+    runs_.push_back(std::make_unique<Dialog>());
+    Dialog& r = *runs_.back();
     r.ofn.lStructSize = sizeof(OPENFILENAME);
     r.ofn.lpstrFilter = kFilter;
     r.ofn.nFilterIndex = filter_index;
@@ -83,17 +86,19 @@ class OpenDialog : public ::testing::Test {
     r.ofn.nMaxFile = sizeof r.file;
     r.ofn.lpstrFileTitle = r.title;
     r.ofn.nMaxFileTitle = sizeof r.title;
-    r.ofn.lpstrInitialDir = initial ? initial : dir_.c_str();
+    r.ofn.lpstrInitialDir = dir_.c_str();
     r.ofn.Flags = flags;
+    done_ = false;
     program_ = std::thread([this, &r] {
       r.result = GetOpenFileName(&r.ofn);
       r.error = CommDlgExtendedError();
       done_ = true;
       host_->program_ended();
     });
-    ASSERT_TRUE(settle());
+    EXPECT_TRUE(settle());
     dlg_ = find_class("#32770");
-    ASSERT_TRUE(dlg_);
+    EXPECT_TRUE(dlg_) << "no dialog";
+    return r;
   }
   bool settle() { return host_->run_until_idle(10000); }
   bool finished() {
@@ -162,7 +167,8 @@ class OpenDialog : public ::testing::Test {
     int n = static_cast<int>(SendDlgItemMessage(dlg_, id, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i) {
       char buf[512] = {};
-      SendDlgItemMessage(dlg_, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      SendDlgItemMessage(dlg_, id, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(buf));
       out.push_back(buf);
     }
     return out;
@@ -183,6 +189,7 @@ class OpenDialog : public ::testing::Test {
   std::unique_ptr<win16::host::HeadlessHost> host_ = std::make_unique<win16::host::HeadlessHost>();
   std::thread program_;
   std::atomic<bool> done_{false};
+  std::vector<std::unique_ptr<Dialog>> runs_;
   std::string dir_;
   HWND dlg_ = 0;
 };
@@ -190,11 +197,10 @@ class OpenDialog : public ::testing::Test {
 using Names = std::vector<std::string>;
 
 TEST_F(OpenDialog, ListsTheFilesOfEachTypeAndTheFoldersOfThePath) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
   EXPECT_EQ(win16::testing::window_text(dlg_), "Open");
-  EXPECT_EQ(combo_items(IDC_OPEN_TYPES),
-            (Names{"All Files (*.*)", "Text Files (*.txt)", "Binaries (*.bin;*.exe)", "Hidden Files (.*)"}));
+  EXPECT_EQ(combo_items(IDC_OPEN_TYPES), (Names{"All Files (*.*)", "Text Files (*.txt)",
+                                                "Binaries (*.bin;*.exe)", "Hidden Files (.*)"}));
   EXPECT_EQ(text(IDC_OPEN_TYPES), "All Files (*.*)");
   // The name field starts empty, with the focus.
   EXPECT_EQ(GetFocus(), item(IDC_OPEN_NAME));
@@ -250,8 +256,7 @@ TEST_F(OpenDialog, ListsTheFilesOfEachTypeAndTheFoldersOfThePath) {
 }
 
 TEST_F(OpenDialog, EntersFoldersByDoubleClickAndByTypedNames) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
   click_item(item(IDC_OPEN_FOLDERS), "sub", true);
   EXPECT_EQ(selected_folder(), "sub");
   EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"inner.txt"});
@@ -282,8 +287,7 @@ TEST_F(OpenDialog, EntersFoldersByDoubleClickAndByTypedNames) {
 }
 
 TEST_F(OpenDialog, ATypedPatternBecomesTheFilter) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
   type("*.BIN\n");
   EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"a.bin"});
   EXPECT_EQ(text(IDC_OPEN_NAME), "*.BIN");
@@ -300,8 +304,7 @@ TEST_F(OpenDialog, ATypedPatternBecomesTheFilter) {
 }
 
 TEST_F(OpenDialog, AnExistingFileIsChosenWithItsFullPathAndType) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, 2);
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, 2);
   EXPECT_EQ(text(IDC_OPEN_TYPES), "Text Files (*.txt)");
   type("B.TXT\n");
   ASSERT_TRUE(finished());
@@ -314,8 +317,7 @@ TEST_F(OpenDialog, AnExistingFileIsChosenWithItsFullPathAndType) {
 }
 
 TEST_F(OpenDialog, AMissingFileIsRefusedWithAMessageAndTheDialogStays) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
   win16::gdi::trace_enable(true);
   win16::gdi::trace_take();
   type("b.txt\n");  // the file is B.TXT: names keep their case
@@ -325,7 +327,8 @@ TEST_F(OpenDialog, AMissingFileIsRefusedWithAMessageAndTheDialogStays) {
   std::vector<std::string> lines;
   for (const auto& t : win16::gdi::trace_take())
     if (t.window == box) lines.push_back(t.text);
-  EXPECT_EQ(lines, (Names{dir_ + "/b.txt", "File not found.", "Please verify the correct filename was given."}));
+  EXPECT_EQ(lines, (Names{dir_ + "/b.txt", "File not found.",
+                          "Please verify the correct filename was given."}));
   key(VK_RETURN);
   EXPECT_FALSE(find_class("Win16MessageBox"));
   EXPECT_TRUE(IsWindowVisible(dlg_));
@@ -349,12 +352,11 @@ TEST_F(OpenDialog, TheReadOnlyBoxGoesInAndOut) {
     bool click;
     bool checked_out;
   };
-  const Case cases[] = {{OFN_READONLY, false, true}, {OFN_READONLY, true, false}, {0, true, true}, {0, false, false}};
+  const Case cases[] = {
+      {OFN_READONLY, false, true}, {OFN_READONLY, true, false}, {0, true, true}, {0, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "in " << c.flags << " click " << c.click);
-    Dialog r;
-    done_ = false;
-    start(r, c.flags | OFN_FILEMUSTEXIST);
+    Dialog& r = start(c.flags | OFN_FILEMUSTEXIST);
     HWND box = item(IDC_OPEN_READONLY);
     ASSERT_TRUE(IsWindowVisible(box));
     EXPECT_EQ(IsDlgButtonChecked(dlg_, IDC_OPEN_READONLY), (c.flags & OFN_READONLY) ? 1u : 0u);
@@ -376,8 +378,7 @@ TEST_F(OpenDialog, TheReadOnlyBoxGoesInAndOut) {
 }
 
 TEST_F(OpenDialog, KeyboardOnlyTabToTheFilesDownAndEnter) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
   key(VK_TAB);
   EXPECT_EQ(GetFocus(), item(IDC_OPEN_FILES));
   key(VK_DOWN);
@@ -390,8 +391,7 @@ TEST_F(OpenDialog, KeyboardOnlyTabToTheFilesDownAndEnter) {
 }
 
 TEST_F(OpenDialog, KeyboardOnlyTypeListFolderListAndFiles) {
-  Dialog r;
-  start(r, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
   // The label's mnemonic gives the type list the focus; Enter in the open list only
   // closes it, and the dialog stays.
   key('T', MOD_ALT);

@@ -18,7 +18,6 @@
 // only an existing file is taken, else a message box says it was not found and the
 // dialog stays; OFN_PATHMUSTEXIST does the same for a folder that does not exist. OK
 // while the folder list has the focus enters the folder selected there.
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +30,6 @@
 #include "commdlg/open_files.h"
 #include "kernel/resources.h"
 #include "res/commdlg_ids.h"
-#include "user/controls/list_controls.h"
-#include "user/dialog.h"
 #include "win16.h"
 
 namespace win16::commdlg {
@@ -41,8 +38,8 @@ namespace {
 
 DWORD g_error = 0;
 
-constexpr int kIndent = 8;      // pixels per level in the folder list
-constexpr int kPictureW = 16;   // the folder pictures are 16 x 10
+constexpr int kIndent = 8;     // pixels per level in the folder list
+constexpr int kPictureW = 16;  // the folder pictures are 16 x 10
 
 struct FolderEntry {
   std::string path;
@@ -64,11 +61,14 @@ struct OpenState {
   DWORD error = 0;
 };
 
-OpenState* state_of(HWND dlg) { return reinterpret_cast<OpenState*>(GetWindowPtr(dlg, DWL_USER)); }
+OpenState* state_of(HWND dlg) {
+  return reinterpret_cast<OpenState*>(GetWindowPtr(dlg, DWL_USER));
+}
 
 std::vector<std::string> patterns_of(const OpenState* s) {
   if (!s->typed.empty()) return s->typed;
-  if (s->type >= 0 && s->type < static_cast<int>(s->types.size()) && !s->types[s->type].patterns.empty())
+  if (s->type >= 0 && s->type < static_cast<int>(s->types.size()) &&
+      !s->types[s->type].patterns.empty())
     return s->types[s->type].patterns;
   return {"*"};
 }
@@ -114,7 +114,9 @@ void show_path(HWND dlg, const OpenState* s) {
   std::string shown = s->folder;
   if (dc) {
     HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
-    auto width = [&](const std::string& t) { return static_cast<int>(LOWORD(GetTextExtent(dc, t.data(), static_cast<int>(t.size())))); };
+    auto width = [&](const std::string& t) {
+      return static_cast<int>(LOWORD(GetTextExtent(dc, t.data(), static_cast<int>(t.size()))));
+    };
     // Folders are dropped from the front until the rest fits, the last one always kept.
     std::vector<std::string> chain = path_chain(s->folder);
     for (size_t k = 1; k + 1 < chain.size() && width(shown) > r.right; ++k)
@@ -148,12 +150,14 @@ bool show_folder(HWND dlg, OpenState* s, std::string folder, int* error = nullpt
   HWND files = GetDlgItem(dlg, IDC_OPEN_FILES);
   SendMessage(files, WM_SETREDRAW, FALSE, 0);
   SendMessage(files, LB_RESETCONTENT, 0, 0);
-  for (const std::string& f : c.files) SendMessage(files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  for (const std::string& f : c.files)
+    SendMessage(files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
   SendMessage(files, WM_SETREDRAW, TRUE, 0);
 
   s->entries.clear();
   std::vector<std::string> chain = path_chain(folder);
-  for (size_t i = 0; i < chain.size(); ++i) s->entries.push_back(FolderEntry{chain[i], static_cast<int>(i), true});
+  for (size_t i = 0; i < chain.size(); ++i)
+    s->entries.push_back(FolderEntry{chain[i], static_cast<int>(i), true});
   std::string prefix = folder == "/" ? "/" : folder + "/";
   for (const std::string& sub : c.folders)
     s->entries.push_back(FolderEntry{prefix + sub, static_cast<int>(chain.size()), false});
@@ -163,7 +167,8 @@ bool show_folder(HWND dlg, OpenState* s, std::string folder, int* error = nullpt
   for (size_t i = 0; i < s->entries.size(); ++i) {
     const std::string& p = s->entries[i].path;
     std::string name = p == "/" ? "/" : name_of(p);
-    int at = static_cast<int>(SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())));
+    int at = static_cast<int>(
+        SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())));
     SendMessage(folders, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
   }
   int current = static_cast<int>(chain.size()) - 1;
@@ -171,7 +176,8 @@ bool show_folder(HWND dlg, OpenState* s, std::string folder, int* error = nullpt
   SendMessage(folders, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, current - 1)), 0);
   SendMessage(folders, WM_SETREDRAW, TRUE, 0);
   show_path(dlg, s);
-  SendDlgItemMessage(dlg, IDC_OPEN_DRIVES, CB_SETCURSEL, static_cast<WPARAM>(drive_of(s, folder)), 0);
+  SendDlgItemMessage(dlg, IDC_OPEN_DRIVES, CB_SETCURSEL, static_cast<WPARAM>(drive_of(s, folder)),
+                     0);
   return true;
 }
 
@@ -203,7 +209,8 @@ void accept(HWND dlg, OpenState* s, const std::string& path) {
   size_t name_at = path.rfind('/') + 1;
   size_t dot = path.rfind('.');
   o->nFileOffset = static_cast<UINT>(name_at);
-  o->nFileExtension = static_cast<UINT>(dot != std::string::npos && dot > name_at ? dot + 1 : path.size());
+  o->nFileExtension =
+      static_cast<UINT>(dot != std::string::npos && dot > name_at ? dot + 1 : path.size());
   if (o->lpstrFileTitle && o->nMaxFileTitle > 0) {
     size_t n = std::min<size_t>(path.size() - name_at, o->nMaxFileTitle - 1);
     memcpy(o->lpstrFileTitle, path.c_str() + name_at, n);
@@ -211,8 +218,10 @@ void accept(HWND dlg, OpenState* s, const std::string& path) {
   }
   if (!s->types.empty()) o->nFilterIndex = static_cast<DWORD>(s->type + 1);
   if (!(o->Flags & OFN_HIDEREADONLY)) {
-    if (IsDlgButtonChecked(dlg, IDC_OPEN_READONLY)) o->Flags |= OFN_READONLY;
-    else o->Flags &= ~OFN_READONLY;
+    if (IsDlgButtonChecked(dlg, IDC_OPEN_READONLY))
+      o->Flags |= OFN_READONLY;
+    else
+      o->Flags &= ~OFN_READONLY;
   }
   EndDialog(dlg, IDOK);
 }
@@ -238,8 +247,10 @@ void take_name(HWND dlg, OpenState* s, std::string text) {
   }
   std::string path = resolve_path(s->folder, text, s->home);
   if (is_folder(path)) {
-    if (enter_folder(dlg, s, path)) set_name_field(dlg, join_patterns(s->typed), true);
-    else back_to_name(dlg);
+    if (enter_folder(dlg, s, path))
+      set_name_field(dlg, join_patterns(s->typed), true);
+    else
+      back_to_name(dlg);
     return;
   }
   DWORD flags = s->ofn->Flags;
@@ -263,9 +274,11 @@ void on_ok(HWND dlg, OpenState* s) {
   if (GetFocus() == folders) {
     int i = static_cast<int>(SendMessage(folders, LB_GETCURSEL, 0, 0));
     if (i >= 0) {
-      size_t e = static_cast<size_t>(SendMessage(folders, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+      size_t e =
+          static_cast<size_t>(SendMessage(folders, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
       if (e < s->entries.size() && s->entries[e].path != s->folder) {
-        if (enter_folder(dlg, s, s->entries[e].path)) set_name_field(dlg, join_patterns(s->typed), false);
+        if (enter_folder(dlg, s, s->entries[e].path))
+          set_name_field(dlg, join_patterns(s->typed), false);
         return;
       }
     }
@@ -294,8 +307,10 @@ void on_command(HWND dlg, OpenState* s, int id, UINT code) {
     case IDC_OPEN_FILES: {
       std::string name = selected_text(GetDlgItem(dlg, IDC_OPEN_FILES));
       if (name.empty()) return;
-      if (code == LBN_SELCHANGE) set_name_field(dlg, name, false);
-      else if (code == LBN_DBLCLK) take_name(dlg, s, name);
+      if (code == LBN_SELCHANGE)
+        set_name_field(dlg, name, false);
+      else if (code == LBN_DBLCLK)
+        take_name(dlg, s, name);
       return;
     }
     case IDC_OPEN_FOLDERS:
@@ -303,7 +318,8 @@ void on_command(HWND dlg, OpenState* s, int id, UINT code) {
         HWND folders = GetDlgItem(dlg, IDC_OPEN_FOLDERS);
         int i = static_cast<int>(SendMessage(folders, LB_GETCURSEL, 0, 0));
         size_t e = i < 0 ? s->entries.size()
-                         : static_cast<size_t>(SendMessage(folders, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+                         : static_cast<size_t>(
+                               SendMessage(folders, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
         if (e < s->entries.size() && enter_folder(dlg, s, s->entries[e].path))
           set_name_field(dlg, join_patterns(s->typed), false);
       }
@@ -330,7 +346,8 @@ void on_command(HWND dlg, OpenState* s, int id, UINT code) {
       int d = static_cast<int>(SendDlgItemMessage(dlg, IDC_OPEN_DRIVES, CB_GETCURSEL, 0, 0));
       if (d < 0 || d >= static_cast<int>(s->drives.size()) || d == drive_of(s, s->folder)) return;
       if (!enter_folder(dlg, s, s->drives[d]))
-        SendDlgItemMessage(dlg, IDC_OPEN_DRIVES, CB_SETCURSEL, static_cast<WPARAM>(drive_of(s, s->folder)), 0);
+        SendDlgItemMessage(dlg, IDC_OPEN_DRIVES, CB_SETCURSEL,
+                           static_cast<WPARAM>(drive_of(s, s->folder)), 0);
       return;
     }
   }
@@ -361,7 +378,8 @@ void draw_folder_item(OpenState* s, const DRAWITEMSTRUCT* di) {
   int x = r.left + 2 + e.level * kIndent;
   int tx = x + kPictureW + 4;
   int tw = static_cast<int>(LOWORD(GetTextExtent(dc, name.data(), static_cast<int>(name.size()))));
-  RECT box{static_cast<int16_t>(tx - 2), r.top, static_cast<int16_t>(std::min<int>(r.right, tx + tw + 2)), r.bottom};
+  RECT box{static_cast<int16_t>(tx - 2), r.top,
+           static_cast<int16_t>(std::min<int>(r.right, tx + tw + 2)), r.bottom};
   if (di->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     HBRUSH white = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
     FillRect(dc, &r, white);
@@ -385,20 +403,25 @@ void init_dialog(HWND dlg, OpenState* s) {
   OPENFILENAME* o = s->ofn;
   SetWindowText(dlg, s->title.c_str());
   for (const FileType& t : s->types)
-    SendDlgItemMessage(dlg, IDC_OPEN_TYPES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.description.c_str()));
+    SendDlgItemMessage(dlg, IDC_OPEN_TYPES, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(t.description.c_str()));
   SendDlgItemMessage(dlg, IDC_OPEN_TYPES, CB_SETCURSEL, static_cast<WPARAM>(s->type), 0);
   for (const std::string& d : s->drives)
     SendDlgItemMessage(dlg, IDC_OPEN_DRIVES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(d.c_str()));
-  if (o->Flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(dlg, IDC_OPEN_READONLY), SW_HIDE);
-  else CheckDlgButton(dlg, IDC_OPEN_READONLY, (o->Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
+  if (o->Flags & OFN_HIDEREADONLY)
+    ShowWindow(GetDlgItem(dlg, IDC_OPEN_READONLY), SW_HIDE);
+  else
+    CheckDlgButton(dlg, IDC_OPEN_READONLY, (o->Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
 
   // The first folder: the one asked for, else that of the initial name, else the working
   // directory; the initial name's last part goes into the name field.
   char cwd[4096];
   std::string here = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  std::string name = o->lpstrFile ? std::string(o->lpstrFile, strnlen(o->lpstrFile, o->nMaxFile)) : "";
+  std::string name =
+      o->lpstrFile ? std::string(o->lpstrFile, strnlen(o->lpstrFile, o->nMaxFile)) : "";
   std::string start = here;
-  if (o->lpstrInitialDir && *o->lpstrInitialDir && is_folder(resolve_path(here, o->lpstrInitialDir, s->home)))
+  if (o->lpstrInitialDir && *o->lpstrInitialDir &&
+      is_folder(resolve_path(here, o->lpstrInitialDir, s->home)))
     start = resolve_path(here, o->lpstrInitialDir, s->home);
   std::string where = folder_of(name);
   if (!where.empty() && is_folder(resolve_path(start, where, s->home))) {
@@ -463,12 +486,12 @@ BOOL GetOpenFileName(LPOPENFILENAME ofn) {
     g_error = CDERR_FINDRESFAILURE;
     return FALSE;
   }
-  user::register_combobox_class();
-
   OpenState s;
   s.ofn = ofn;
   s.types = parse_filter(ofn->lpstrFilter);
-  s.type = ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= s.types.size() ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
+  s.type = ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= s.types.size()
+               ? static_cast<int>(ofn->nFilterIndex) - 1
+               : 0;
   s.title = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : "Open";
   s.drives.push_back("/");
   const char* home = getenv("HOME");
@@ -492,4 +515,6 @@ BOOL GetOpenFileName(LPOPENFILENAME ofn) {
   return FALSE;
 }
 
-DWORD CommDlgExtendedError(void) { return g_error; }
+DWORD CommDlgExtendedError(void) {
+  return g_error;
+}

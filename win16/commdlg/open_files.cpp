@@ -12,7 +12,9 @@ namespace win16::commdlg {
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+unsigned char fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
 std::string trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
@@ -72,7 +74,9 @@ std::vector<std::string> split_patterns(const std::string& text) {
   return out;
 }
 
-bool has_wildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+bool has_wildcard(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
 
 bool name_matches(const std::string& name, const std::string& pattern) {
   if (name.empty() || pattern.empty()) return false;
@@ -107,7 +111,8 @@ int compare_names(const std::string& a, const std::string& b) {
   return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
-std::string resolve_path(const std::string& base, const std::string& path, const std::string& home) {
+std::string resolve_path(const std::string& base, const std::string& path,
+                         const std::string& home) {
   std::string p = path;
   if (!home.empty() && (p == "~" || p.rfind("~/", 0) == 0)) p = home + p.substr(1);
   if (p.empty() || p[0] != '/') p = base + "/" + p;

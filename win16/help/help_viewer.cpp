@@ -43,9 +43,9 @@ struct Viewer {
   std::vector<int> back;
   HFONT title_font = 0, body_font = 0;
   std::vector<Row> rows;
-  int height = 0;    // of the laid-out topic
-  int line_h = 16;   // a body line: the step of the arrow keys
-  int scroll = 0;    // pixels of the topic above the text area
+  int height = 0;   // of the laid-out topic
+  int line_h = 16;  // a body line: the step of the arrow keys
+  int scroll = 0;   // pixels of the topic above the text area
 };
 
 Viewer* g_viewer = nullptr;
@@ -53,13 +53,16 @@ Viewer* g_viewer = nullptr;
 std::string g_index_file;
 int g_index_topic = 0;
 
-Viewer* viewer_of(HWND hwnd) { return reinterpret_cast<Viewer*>(GetWindowPtr(hwnd, 0)); }
+Viewer* viewer_of(HWND hwnd) {
+  return reinterpret_cast<Viewer*>(GetWindowPtr(hwnd, 0));
+}
 
 RECT text_area(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
   r.top = std::min<int16_t>(r.bottom, kBarH);
-  r.right = std::max<int16_t>(r.left, static_cast<int16_t>(r.right - GetSystemMetrics(SM_CXVSCROLL)));
+  r.right =
+      std::max<int16_t>(r.left, static_cast<int16_t>(r.right - GetSystemMetrics(SM_CXVSCROLL)));
   return r;
 }
 
@@ -69,7 +72,8 @@ int text_width(HDC dc, const std::string& s) {
 
 // Breaks a line into rows no wider than `width` at blanks; a line's leading blanks indent
 // all of its rows, and a word wider than the row stands alone.
-void wrap(HDC dc, const std::string& line, int width, bool title, int& y, int pitch, std::vector<Row>& out) {
+void wrap(HDC dc, const std::string& line, int width, bool title, int& y, int pitch,
+          std::vector<Row>& out) {
   size_t start = line.find_first_not_of(' ');
   if (start == std::string::npos) {
     y += pitch;  // a blank line
@@ -206,24 +210,31 @@ void place_children(HWND hwnd) {
     x += kButtonW + kGap;
   }
   int sw = GetSystemMetrics(SM_CXVSCROLL);
-  MoveWindow(GetDlgItem(hwnd, kScrollBar), c.right - sw, kBarH, sw, std::max(0, c.bottom - kBarH), TRUE);
+  MoveWindow(GetDlgItem(hwnd, kScrollBar), c.right - sw, kBarH, sw, std::max(0, c.bottom - kBarH),
+             TRUE);
 }
 
 void create(HWND hwnd) {
   auto* v = new Viewer;
   v->hwnd = hwnd;
   SetWindowPtr(hwnd, 0, reinterpret_cast<LPARAM>(v));
-  v->title_font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
-  v->body_font = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+  v->title_font =
+      CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+  v->body_font =
+      CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
   const struct {
     int id;
     const char* text;
-  } buttons[] = {{kContents, "&Contents"}, {kBack, "&Back"}, {kPrevious, "<<"}, {kNext, ">>"}, {kClose, "Close"}};
+  } buttons[] = {{kContents, "&Contents"},
+                 {kBack, "&Back"},
+                 {kPrevious, "<<"},
+                 {kNext, ">>"},
+                 {kClose, "Close"}};
   for (const auto& b : buttons)
-    CreateWindow("BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, kButtonW, kButtonH, hwnd,
-                 static_cast<HMENU>(b.id), 0, nullptr);
+    CreateWindow("BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, kButtonW, kButtonH,
+                 hwnd, static_cast<HMENU>(b.id), 0, nullptr);
   CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 17, 100, hwnd,
                static_cast<HMENU>(kScrollBar), 0, nullptr);
   place_children(hwnd);
@@ -231,7 +242,9 @@ void create(HWND hwnd) {
 
 void command(Viewer* v, int id) {
   switch (id) {
-    case kContents: show_topic(v, v->contents, true); break;
+    case kContents:
+      show_topic(v, v->contents, true);
+      break;
     case kBack:
       if (!v->back.empty()) {
         int to = v->back.back();
@@ -239,9 +252,15 @@ void command(Viewer* v, int id) {
         show_topic(v, to, false);
       }
       break;
-    case kPrevious: show_topic(v, v->current - 1, true); break;
-    case kNext: show_topic(v, v->current + 1, true); break;
-    case kClose: DestroyWindow(v->hwnd); return;
+    case kPrevious:
+      show_topic(v, v->current - 1, true);
+      break;
+    case kNext:
+      show_topic(v, v->current + 1, true);
+      break;
+    case kClose:
+      DestroyWindow(v->hwnd);
+      return;
   }
   // The keys are the viewer's, not the button's.
   if (IsWindow(v->hwnd)) SetFocus(v->hwnd);
@@ -251,13 +270,27 @@ bool key(Viewer* v, WPARAM vk) {
   RECT area = text_area(v->hwnd);
   int page = std::max(v->line_h, area.bottom - area.top - v->line_h);
   switch (vk) {
-    case VK_UP: scroll_to(v, v->scroll - v->line_h); return true;
-    case VK_DOWN: scroll_to(v, v->scroll + v->line_h); return true;
-    case VK_PRIOR: scroll_to(v, v->scroll - page); return true;
-    case VK_NEXT: scroll_to(v, v->scroll + page); return true;
-    case VK_HOME: scroll_to(v, 0); return true;
-    case VK_END: scroll_to(v, max_scroll(v)); return true;
-    case VK_ESCAPE: DestroyWindow(v->hwnd); return true;
+    case VK_UP:
+      scroll_to(v, v->scroll - v->line_h);
+      return true;
+    case VK_DOWN:
+      scroll_to(v, v->scroll + v->line_h);
+      return true;
+    case VK_PRIOR:
+      scroll_to(v, v->scroll - page);
+      return true;
+    case VK_NEXT:
+      scroll_to(v, v->scroll + page);
+      return true;
+    case VK_HOME:
+      scroll_to(v, 0);
+      return true;
+    case VK_END:
+      scroll_to(v, max_scroll(v));
+      return true;
+    case VK_ESCAPE:
+      DestroyWindow(v->hwnd);
+      return true;
   }
   return false;
 }
@@ -266,14 +299,28 @@ void vscroll(Viewer* v, WPARAM code, LPARAM lp) {
   RECT area = text_area(v->hwnd);
   int page = std::max(v->line_h, area.bottom - area.top - v->line_h);
   switch (code) {
-    case SB_LINEUP: scroll_to(v, v->scroll - v->line_h); break;
-    case SB_LINEDOWN: scroll_to(v, v->scroll + v->line_h); break;
-    case SB_PAGEUP: scroll_to(v, v->scroll - page); break;
-    case SB_PAGEDOWN: scroll_to(v, v->scroll + page); break;
+    case SB_LINEUP:
+      scroll_to(v, v->scroll - v->line_h);
+      break;
+    case SB_LINEDOWN:
+      scroll_to(v, v->scroll + v->line_h);
+      break;
+    case SB_PAGEUP:
+      scroll_to(v, v->scroll - page);
+      break;
+    case SB_PAGEDOWN:
+      scroll_to(v, v->scroll + page);
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: scroll_to(v, static_cast<int16_t>(LOWORD(lp))); break;
-    case SB_TOP: scroll_to(v, 0); break;
-    case SB_BOTTOM: scroll_to(v, max_scroll(v)); break;
+    case SB_THUMBPOSITION:
+      scroll_to(v, static_cast<int16_t>(LOWORD(lp)));
+      break;
+    case SB_TOP:
+      scroll_to(v, 0);
+      break;
+    case SB_BOTTOM:
+      scroll_to(v, max_scroll(v));
+      break;
   }
 }
 
@@ -336,9 +383,12 @@ Viewer* open_viewer() {
   if (!g_viewer) {
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     int w = std::min(480, sw), h = std::min(380, sh);
-    HWND hwnd = CreateWindow(kViewerClass, kOwnCaption, WS_OVERLAPPEDWINDOW, std::max(0, sw - w - 16),
-                             16, w, h, 0, 0, 0, nullptr);
+    HWND hwnd = CreateWindow(kViewerClass, kOwnCaption, WS_OVERLAPPEDWINDOW,
+                             std::max(0, sw - w - 16), 16, w, h, 0, 0, 0, nullptr);
     if (!hwnd) return nullptr;
+    // Help runs as a program of its own: the calling program's accelerators leave its
+    // keys alone.
+    if (user::Window* w = user::window_of(hwnd)) w->separate_program = true;
     g_viewer = viewer_of(hwnd);
   }
   return g_viewer;
@@ -350,7 +400,9 @@ void present(Viewer* v, const std::string& file, std::vector<Topic> topics, int 
     v->file = file;
     v->topics = std::move(topics);
     v->back.clear();
-    v->contents = (file == g_index_file && g_index_topic < static_cast<int>(v->topics.size())) ? g_index_topic : 0;
+    v->contents = (file == g_index_file && g_index_topic < static_cast<int>(v->topics.size()))
+                      ? g_index_topic
+                      : 0;
     v->current = -1;
     size_t slash = file.rfind('/');
     std::string caption = file.empty() ? kOwnCaption : file.substr(slash + 1) + " - Help";

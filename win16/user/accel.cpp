@@ -64,6 +64,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg) {
   AccelRec* rec = accel_of(accel);
   Window* w = window_of(hwnd);
   if (!rec || !w || !msg) return 0;
+  // Windows that stand for another program (the help viewer) keep their keys.
+  if (Window* target = top_level_of(msg->hwnd); target && target->separate_program) return 0;
   const res::AccelEntry* hit = nullptr;
   for (const res::AccelEntry& e : rec->entries) {
     if (matches(e, *msg)) {

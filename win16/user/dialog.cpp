@@ -23,8 +23,10 @@ const char kDialogClass[] = "#32770";
 constexpr UINT kVKeyToItem = 0x002E, kCharToItem = 0x002F, kQueryDragIcon = 0x0037,
                kCompareItem = 0x0039;
 
-std::map<HWND, std::unique_ptr<DialogState>>& states() {
-  static std::map<HWND, std::unique_ptr<DialogState>> m;
+// Shared, so that the modal loop can still read EndDialog's result when the procedure
+// destroyed the dialog itself.
+std::map<HWND, std::shared_ptr<DialogState>>& states() {
+  static std::map<HWND, std::shared_ptr<DialogState>> m;
   return m;
 }
 
@@ -35,7 +37,9 @@ int mul_div(int a, int b, int c) {
   return static_cast<int>(p < 0 ? -q : q);
 }
 
-int16_t px(int v) { return static_cast<int16_t>(v); }
+int16_t px(int v) {
+  return static_cast<int16_t>(v);
+}
 
 // The base units of a template's font; see dialog.h for the rule.
 void base_units_for(DialogState& s, HFONT font, int points) {
@@ -58,7 +62,9 @@ void base_units_for(DialogState& s, HFONT font, int points) {
   if (width > 0) s.base_x = (width + 26) / 52;
 }
 
-HWND first_tab_item(HWND dialog) { return GetNextDlgTabItem(dialog, 0, FALSE); }
+HWND first_tab_item(HWND dialog) {
+  return GetNextDlgTabItem(dialog, 0, FALSE);
+}
 
 // Tells the dialog that its Cancel control was chosen, unless that control is disabled.
 void post_cancel(HWND dialog) {
@@ -71,8 +77,8 @@ void post_cancel(HWND dialog) {
 }
 
 LRESULT erase_background(HWND dialog, HDC dc) {
-  HBRUSH brush = static_cast<HBRUSH>(
-      SendMessage(dialog, WM_CTLCOLOR, dc, MAKELPARAM(dialog, CTLCOLOR_DLG)));
+  HBRUSH brush =
+      static_cast<HBRUSH>(SendMessage(dialog, WM_CTLCOLOR, dc, MAKELPARAM(dialog, CTLCOLOR_DLG)));
   RECT r;
   GetClientRect(dialog, &r);
   if (brush) {
@@ -103,8 +109,10 @@ LRESULT default_handling(HWND dialog, DialogState* s, UINT msg, WPARAM wp, LPARA
         bool select = s->select_saved;
         s->select_saved = false;
         if (!IsWindow(f) || !IsChild(dialog, f)) f = first_tab_item(dialog);
-        if (f) dialog_set_focus(dialog, f, select);
-        else SetFocus(dialog);
+        if (f)
+          dialog_set_focus(dialog, f, select);
+        else
+          SetFocus(dialog);
       }
       return 0;
     case WM_SETFOCUS: {
@@ -149,19 +157,19 @@ void forget_dialog(HWND dialog, DialogState* s) {
 
 // Creates the dialog window and its controls and sends WM_SETFONT and WM_INITDIALOG;
 // shows it when `show` (modal dialogs, or WS_VISIBLE). Returns 0 when it cannot be made.
-HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC proc,
-                 LPARAM param, bool modal) {
+HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
+                 bool modal) {
   register_dialog_class();
   register_button_class();
   if (owner && !IsWindow(owner)) owner = 0;
 
-  auto state = std::make_unique<DialogState>();
+  auto state = std::make_shared<DialogState>();
   DialogState& s = *state;
   s.proc = proc;
   s.modal = modal;
   HFONT font = 0;
   if ((t.style & DS_SETFONT) && t.font_face) {
-    font = CreateFont(-mul_div(t.font_points, 96, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET,
+    font = CreateFont(-mul_div(t.font_points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       VARIABLE_PITCH | FF_SWISS, t.font_face);
     base_units_for(s, font, t.font_points);
@@ -225,8 +233,8 @@ HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC p
     const res::DialogItem& item = t.items[i];
     HWND c = CreateWindowEx(0, item.class_name, item.text ? item.text : "", item.style,
                             dlu_to_x(s, item.x), dlu_to_y(s, item.y), dlu_to_x(s, item.cx),
-                            dlu_to_y(s, item.cy), dialog, static_cast<HMENU>(item.id),
-                            instance, nullptr);
+                            dlu_to_y(s, item.cy), dialog, static_cast<HMENU>(item.id), instance,
+                            nullptr);
     if (!c || !IsWindow(dialog)) {
       if (IsWindow(dialog)) DestroyWindow(dialog);
       return 0;
@@ -262,6 +270,11 @@ HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC p
       st->saved_focus = initial;
       st->select_saved = true;
     }
+  } else if (show && IsWindow(dialog)) {
+    // With no control to give the focus to, the dialog keeps it, so that Enter and Esc
+    // still reach the dialog manager.
+    HWND f = GetFocus();
+    if (f != dialog && !IsChild(dialog, f)) SetFocus(dialog);
   }
   dialog_update_default(dialog, true);
   if (show) UpdateWindow(dialog);
@@ -277,8 +290,7 @@ const res::Dialog* find_template(HINSTANCE instance, LPCSTR name) {
 }  // namespace
 
 void register_dialog_class() {
-  register_layer_class(kDialogClass, DefDlgProc, DLGWINDOWEXTRA / sizeof(LPARAM), 0,
-                       CS_SAVEBITS);
+  register_layer_class(kDialogClass, DefDlgProc, DLGWINDOWEXTRA / sizeof(LPARAM), 0, CS_SAVEBITS);
 }
 
 DialogState* dialog_state(HWND dialog) {
@@ -286,13 +298,17 @@ DialogState* dialog_state(HWND dialog) {
   return it == states().end() ? nullptr : it->second.get();
 }
 
-int dlu_to_x(const DialogState& s, int dlu) { return mul_div(dlu, s.base_x, 4); }
-int dlu_to_y(const DialogState& s, int dlu) { return mul_div(dlu, s.base_y, 8); }
+int dlu_to_x(const DialogState& s, int dlu) {
+  return mul_div(dlu, s.base_x, 4);
+}
+int dlu_to_y(const DialogState& s, int dlu) {
+  return mul_div(dlu, s.base_y, 8);
+}
 
 UINT dialog_code(HWND control, const MSG* msg) {
   if (!control) return 0;
-  return static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0,
-                                       reinterpret_cast<LPARAM>(msg)));
+  return static_cast<UINT>(
+      SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
 
 int dialog_box_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc,
@@ -302,31 +318,31 @@ int dialog_box_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner,
   HWND owner_top = top ? top->hwnd : 0;
   HWND dialog = make_dialog(tmpl, instance, owner, proc, param, true);
   if (!dialog) return -1;
+  auto found = states().find(dialog);
+  std::shared_ptr<DialogState> kept = found == states().end() ? nullptr : found->second;
   bool disabled_owner = false;
   if (owner_top && IsWindowEnabled(owner_top)) {
     EnableWindow(owner_top, FALSE);
     disabled_owner = true;
   }
-  auto ended = [dialog] {
-    DialogState* s = dialog_state(dialog);
-    if (!s) return true;
+  auto ended = [dialog, &kept] {
+    if (!kept || kept->ended || !dialog_state(dialog)) return true;
     // A focus moved by the mouse moves the default button's look too.
     dialog_update_default(dialog);
-    return s->ended;
+    return kept->ended;
   };
   run_modal_loop(ended, [dialog](MSG& m) { return IsDialogMessage(dialog, &m) != 0; });
   // A dialog that went without EndDialog (WM_QUIT, or destroyed with its owner) is
   // answered as if cancelled, so that the program keeps what it had.
-  DialogState* s = dialog_state(dialog);
-  int result = (s && s->ended) ? s->result : IDCANCEL;
+  int result = (kept && kept->ended) ? kept->result : IDCANCEL;
   // The owner comes back before the dialog goes, so that it becomes the active window.
   if (disabled_owner && IsWindow(owner_top)) EnableWindow(owner_top, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
 
-HWND create_dialog_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner,
-                            DLGPROC proc, LPARAM param) {
+HWND create_dialog_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc,
+                            LPARAM param) {
   return make_dialog(tmpl, instance, owner, proc, param, false);
 }
 
@@ -409,7 +425,9 @@ void MapDialogRect(HWND dialog, LPRECT rect) {
 }
 
 // The system font's base units: 8 x 16 on a VGA screen.
-LONG GetDialogBaseUnits(void) { return MAKELONG(8, 16); }
+LONG GetDialogBaseUnits(void) {
+  return MAKELONG(8, 16);
+}
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp) {
   HWND item = GetDlgItem(dialog, id);
@@ -435,8 +453,10 @@ void CheckRadioButton(HWND dialog, int first, int last, int check) {
 
 void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed) {
   char text[8];
-  if (is_signed) snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
-  else snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+  if (is_signed)
+    snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
+  else
+    snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
   SetDlgItemText(dialog, id, text);
 }
 

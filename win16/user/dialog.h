@@ -13,8 +13,10 @@
 // division and rounded to nearest as MulDiv does; each of x, y, width and height is mapped
 // by itself. So a 50 x 14 button is 75 x 23 pixels in an 8-point dialog.
 //
-// The dialog font (DS_SETFONT) is made bold, as Windows 3.1 makes it: its dialogs show
-// their texts in bold "MS Sans Serif" (the plain weight came with the later 3D look).
+// The dialog font (DS_SETFONT) has the plain weight. Windows 3.1 made it bold, but the
+// faces that stand in for "MS Sans Serif" are wider in bold than its raster font was, and
+// the texts of templates laid out in these base units would no longer fit their controls
+// ("Default to Read Only" in an 80-unit check box); in the plain weight they do.
 #pragma once
 
 #include "kernel/resources.h"
@@ -33,8 +35,8 @@ void register_dialog_class();
 // DialogBoxParam and CreateDialogParam with instance 0 find the layer's templates by id.
 int dialog_box_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc,
                         LPARAM param);
-HWND create_dialog_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner,
-                            DLGPROC proc, LPARAM param);
+HWND create_dialog_template(const res::Dialog& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc,
+                            LPARAM param);
 
 // What the dialog manager keeps for each dialog window.
 struct DialogState {
@@ -43,13 +45,13 @@ struct DialogState {
   bool own_font = false;   // made from the template; deleted with the dialog
   int base_x = 8, base_y = 16;
   bool modal = false;
-  bool creating = true;    // until the dialog has been shown the first time
-  bool ended = false;      // EndDialog was called
+  bool creating = true;  // until the dialog has been shown the first time
+  bool ended = false;    // EndDialog was called
   int result = 0;
-  uint16_t def_id = 0;     // DM_SETDEFID; 0 for none
-  HWND saved_focus = 0;    // the control that had the focus when the dialog lost activation
+  uint16_t def_id = 0;        // DM_SETDEFID; 0 for none
+  HWND saved_focus = 0;       // the control that had the focus when the dialog lost activation
   bool select_saved = false;  // select the saved control's text when giving it back
-  HWND last_focus = 0;     // the focus when the default button's look was last set
+  HWND last_focus = 0;        // the focus when the default button's look was last set
 };
 
 // The record of a dialog window, or nullptr for any other window.

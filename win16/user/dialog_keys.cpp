@@ -59,11 +59,17 @@ bool usable(HWND c) {
   return w && w->visible && w->enabled;
 }
 
-DWORD style_of(HWND c) { return static_cast<DWORD>(GetWindowLong(c, GWL_STYLE)); }
+DWORD style_of(HWND c) {
+  return static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+}
 
-bool is_tab_stop(HWND c) { return usable(c) && (style_of(c) & WS_TABSTOP); }
+bool is_tab_stop(HWND c) {
+  return usable(c) && (style_of(c) & WS_TABSTOP);
+}
 
-bool shift_down() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+bool shift_down() {
+  return (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
 
 uint8_t lower(uint8_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
@@ -257,6 +263,10 @@ void dialog_update_default(HWND dialog, bool force) {
   if (!force && f == s->last_focus) return;
   s->last_focus = f;
   HWND focus = direct_child(dialog, f);
+  // Remembered for the dialog's next activation: by the time a message box or another
+  // window takes the activation, the focus may already have left (a disabled dialog
+  // loses it at once).
+  if (focus) s->saved_focus = f;
   // While the focus is outside the dialog, its buttons keep the look they have.
   if (!focus && !force) return;
   HWND want = (focus && (dialog_code(focus) & kPushButton)) ? focus

@@ -61,9 +61,11 @@ struct Alarm {
   bool armed = false;
   bool started = false;
 };
+// Never destroyed: the helper thread waits on it until the process ends, and destroying
+// a condition variable that a thread waits on would hang the exit.
 Alarm& alarm() {
-  static Alarm a;
-  return a;
+  static Alarm* a = new Alarm;
+  return *a;
 }
 
 void arm_alarm(DWORD due) {

@@ -65,6 +65,9 @@ struct Window {
   // Never becomes the active window, neither by a click nor by the host's focus (menu
   // pop-ups): the window that owns the menu stays active while it is open.
   bool no_activate = false;
+  // The window stands for another program (the help viewer): the program's accelerators
+  // do not see its keys.
+  bool separate_program = false;
   // Paint state.
   RECT update{};           // update rectangle, client coordinates; empty when valid
   bool erase_pending = false;

@@ -117,8 +117,10 @@ class SdlHost final : public Host {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.frame == Frame::Popup) {
       flags |= SDL_WINDOW_BORDERLESS;
-      // Pop-up menus and the like belong to their owner, not in the task bar.
-      if (desc.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
+      // Pop-up menus and the like belong to their owner, not in the task bar, and never
+      // take the keyboard focus: it stays with the owner, which the menu loop reads, and
+      // is not lost when the pop-up goes.
+      if (desc.owner) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
     }
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -145,9 +147,20 @@ class SdlHost final : public Host {
     return id;
   }
 
+  // SDL gives an owned pop-up (a menu) the X input focus when it shows it, and X leaves
+  // the focus nowhere when that window goes: it goes back to the owner instead.
+  void return_focus_to_owner(const SdlWindow& w) {
+    if (w.desc.frame != Frame::Popup || !w.desc.owner) return;
+    SdlWindow* owner = find(w.desc.owner);
+    if (!owner || owner->state != ShowState::Normal) return;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (focus == nullptr || focus == w.window) SDL_SetWindowInputFocus(owner->window);
+  }
+
   void destroy_window(HostWindowId id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
+    return_focus_to_owner(*it->second);
     release(*it->second);
     windows_.erase(it);
     std::erase_if(pending_, [id](const Event& ev) { return ev.window == id; });
@@ -176,6 +189,7 @@ class SdlHost final : public Host {
     if (!w) return;
     switch (state) {
       case ShowState::Hidden:
+        return_focus_to_owner(*w);
         SDL_HideWindow(w->window);
         break;
       case ShowState::Normal: {

@@ -18,36 +18,37 @@
 typedef UINT(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 
 typedef struct tagOFN {
-  DWORD lStructSize;          // sizeof(OPENFILENAME), or 72, the record's size in Windows 3.1
-  HWND hwndOwner;             // disabled while the dialog runs; 0 for none
+  DWORD lStructSize;  // sizeof(OPENFILENAME), or 72, the record's size in Windows 3.1
+  HWND hwndOwner;     // disabled while the dialog runs; 0 for none
   HINSTANCE hInstance;
-  LPCSTR lpstrFilter;         // see above; NULL for no type list
-  LPSTR lpstrCustomFilter;    // not used
+  LPCSTR lpstrFilter;       // see above; NULL for no type list
+  LPSTR lpstrCustomFilter;  // not used
   DWORD nMaxCustFilter;
-  DWORD nFilterIndex;         // in: the type shown first, from 1 (0 counts as 1); out: the type chosen
-  LPSTR lpstrFile;            // in: the initial name (may hold a folder or a pattern); out: the full path
-  DWORD nMaxFile;             // bytes of lpstrFile, the final zero included
-  LPSTR lpstrFileTitle;       // out: the chosen file's name without its folder; NULL for none
+  DWORD nFilterIndex;  // in: the type shown first, from 1 (0 counts as 1); out: the type chosen
+  LPSTR lpstrFile;     // in: the initial name (may hold a folder or a pattern); out: the full path
+  DWORD nMaxFile;      // bytes of lpstrFile, the final zero included
+  LPSTR lpstrFileTitle;  // out: the chosen file's name without its folder; NULL for none
   DWORD nMaxFileTitle;
-  LPCSTR lpstrInitialDir;     // the folder shown first; NULL for the one of lpstrFile, else the current one
-  LPCSTR lpstrTitle;          // the dialog's caption; NULL for "Open"
-  DWORD Flags;                // OFN_ flags below
-  UINT nFileOffset;           // out: where the name starts in lpstrFile
-  UINT nFileExtension;        // out: where the extension starts (after the "."), or the end
-  LPCSTR lpstrDefExt;         // not used
+  LPCSTR lpstrInitialDir;  // the folder shown first; NULL for the one of lpstrFile, else the
+                           // current one
+  LPCSTR lpstrTitle;       // the dialog's caption; NULL for "Open"
+  DWORD Flags;             // OFN_ flags below
+  UINT nFileOffset;        // out: where the name starts in lpstrFile
+  UINT nFileExtension;     // out: where the extension starts (after the "."), or the end
+  LPCSTR lpstrDefExt;      // not used
   LPARAM lCustData;
-  LPOFNHOOKPROC lpfnHook;     // not used
-  LPCSTR lpTemplateName;      // not used
+  LPOFNHOOKPROC lpfnHook;  // not used
+  LPCSTR lpTemplateName;   // not used
 } OPENFILENAME, *LPOPENFILENAME;
 
-#define OFN_READONLY 0x00000001L        // in: the Read Only box starts checked; out: it was checked
-#define OFN_OVERWRITEPROMPT 0x00000002L // not used by the Open dialog
-#define OFN_HIDEREADONLY 0x00000004L    // no Read Only box
-#define OFN_NOCHANGEDIR 0x00000008L     // the dialog never changes the working directory anyway
-#define OFN_SHOWHELP 0x00000010L        // ignored: the dialog has no Help button
+#define OFN_READONLY 0x00000001L  // in: the Read Only box starts checked; out: it was checked
+#define OFN_OVERWRITEPROMPT 0x00000002L  // not used by the Open dialog
+#define OFN_HIDEREADONLY 0x00000004L     // no Read Only box
+#define OFN_NOCHANGEDIR 0x00000008L      // the dialog never changes the working directory anyway
+#define OFN_SHOWHELP 0x00000010L         // ignored: the dialog has no Help button
 #define OFN_NOVALIDATE 0x00000100L
-#define OFN_PATHMUSTEXIST 0x00000800L   // a name in a folder that does not exist is refused
-#define OFN_FILEMUSTEXIST 0x00001000L   // only an existing file can be chosen (implies the above)
+#define OFN_PATHMUSTEXIST 0x00000800L  // a name in a folder that does not exist is refused
+#define OFN_FILEMUSTEXIST 0x00001000L  // only an existing file can be chosen (implies the above)
 
 // Opens the dialog. TRUE when the user chose a file: lpstrFile holds its full path,
 // nFilterIndex the type in force, Flags the state of the Read Only box. FALSE when the
@@ -61,4 +62,5 @@ DWORD CommDlgExtendedError(void);
 #define CDERR_INITIALIZATION 0x0002
 #define CDERR_FINDRESFAILURE 0x0006
 #define FNERR_INVALIDFILENAME 0x3002
-#define FNERR_BUFFERTOOSMALL 0x3003  // lpstrFile too small: its first two bytes hold the size needed
+#define FNERR_BUFFERTOOSMALL \
+  0x3003  // lpstrFile too small: its first two bytes hold the size needed

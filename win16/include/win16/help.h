@@ -9,12 +9,12 @@
 
 #include "win16/types.h"
 
-#define HELP_CONTEXT 0x0001       // data: the topic's number, from 1, in file order
-#define HELP_QUIT 0x0002          // closes the viewer
-#define HELP_INDEX 0x0003         // the contents: the first topic, or the one HELP_SETINDEX named
+#define HELP_CONTEXT 0x0001  // data: the topic's number, from 1, in file order
+#define HELP_QUIT 0x0002     // closes the viewer
+#define HELP_INDEX 0x0003    // the contents: the first topic, or the one HELP_SETINDEX named
 #define HELP_CONTENTS 0x0003
-#define HELP_HELPONHELP 0x0004    // the viewer's own page, "How to Use Help"
-#define HELP_SETINDEX 0x0005      // data: the topic number HELP_CONTENTS shows from now on
+#define HELP_HELPONHELP 0x0004  // the viewer's own page, "How to Use Help"
+#define HELP_SETINDEX 0x0005    // data: the topic number HELP_CONTENTS shows from now on
 #define HELP_SETCONTENTS 0x0005
 #define HELP_CONTEXTPOPUP 0x0008  // as HELP_CONTEXT
 #define HELP_KEY 0x0101           // data: a keyword (LPCSTR); the first topic whose title holds it

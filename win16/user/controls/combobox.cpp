@@ -37,14 +37,18 @@ struct Combo {
   bool focused = false;
   int sel_at_drop = -1;  // the selection when the list opened: what Esc goes back to
   HFONT font = 0;
-  int field_h = 0;       // the control's own height
-  int drop_h = 0;        // the height the creator gave: field and list together
+  int field_h = 0;  // the control's own height
+  int drop_h = 0;   // the height the creator gave: field and list together
   bool adjusting = false;
 };
 
-Combo* combo_of(HWND hwnd) { return reinterpret_cast<Combo*>(GetWindowPtr(hwnd, 0)); }
+Combo* combo_of(HWND hwnd) {
+  return reinterpret_cast<Combo*>(GetWindowPtr(hwnd, 0));
+}
 
-HFONT font_of(Combo* c) { return c->font ? c->font : GetStockObject(SYSTEM_FONT); }
+HFONT font_of(Combo* c) {
+  return c->font ? c->font : GetStockObject(SYSTEM_FONT);
+}
 
 int text_height(HWND hwnd, Combo* c) {
   HDC dc = GetDC(hwnd);
@@ -62,7 +66,9 @@ LRESULT to_list(Combo* c, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
   return IsWindow(c->list) ? SendMessage(c->list, msg, wp, lp) : CB_ERR;
 }
 
-int count_of(Combo* c) { return static_cast<int>(std::max<LRESULT>(0, to_list(c, LB_GETCOUNT))); }
+int count_of(Combo* c) {
+  return static_cast<int>(std::max<LRESULT>(0, to_list(c, LB_GETCOUNT)));
+}
 
 // The selection as the field shows it: while the list is open the mouse may pass over
 // other items, which count only once chosen.
@@ -73,7 +79,8 @@ int shown_sel(Combo* c) {
 void notify(HWND hwnd, UINT code) {
   HWND parent = GetParent(hwnd);
   if (parent)
-    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd, code));
+    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)),
+                MAKELPARAM(hwnd, code));
 }
 
 // The control keeps the field's height; a new height from outside sets the height of
@@ -84,7 +91,8 @@ void fit_field(HWND hwnd, Combo* c) {
   GetWindowRect(hwnd, &wr);
   if (wr.bottom - wr.top == c->field_h) return;
   c->adjusting = true;
-  SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, c->field_h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, c->field_h,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   c->adjusting = false;
 }
 
@@ -118,7 +126,7 @@ RECT drop_rect(HWND hwnd, Combo* c) {
   return RECT{wr.left, static_cast<int16_t>(top), wr.right, static_cast<int16_t>(top + height)};
 }
 
-void drop(HWND hwnd, Combo* c, bool held) {
+void drop(HWND hwnd, Combo* c) {
   if (c->dropped || !IsWindow(c->list)) return;
   notify(hwnd, CBN_DROPDOWN);  // the parent may fill the list now
   if (!IsWindow(hwnd) || !(c = combo_of(hwnd)) || !IsWindow(c->list)) return;
@@ -127,7 +135,7 @@ void drop(HWND hwnd, Combo* c, bool held) {
   c->dropped = true;
   SetWindowPos(c->list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SendMessage(c->list, kLbDropped, held, 0);
+  SendMessage(c->list, kLbDropped, 0, 0);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -153,8 +161,10 @@ void close(HWND hwnd, Combo* c, bool chosen) {
 }
 
 void toggle(HWND hwnd, Combo* c) {
-  if (c->dropped) close(hwnd, c, true);
-  else drop(hwnd, c, false);
+  if (c->dropped)
+    close(hwnd, c, true);
+  else
+    drop(hwnd, c);
 }
 
 // A selection made with a key: at once, in the list too when it is open, and notified.
@@ -179,7 +189,9 @@ bool key_down(HWND hwnd, Combo* c, WPARAM vk, bool alt) {
   int cur = static_cast<int>(to_list(c, LB_GETCURSEL));
   int page = std::max(1, static_cast<int>(to_list(c, kLbVisibleCount)) - 1);
   switch (vk) {
-    case VK_F4: toggle(hwnd, c); return true;
+    case VK_F4:
+      toggle(hwnd, c);
+      return true;
     case VK_RETURN:
       if (!c->dropped) return false;
       close(hwnd, c, true);
@@ -189,13 +201,25 @@ bool key_down(HWND hwnd, Combo* c, WPARAM vk, bool alt) {
       close(hwnd, c, false);
       return true;
     case VK_UP:
-    case VK_LEFT: key_select(hwnd, c, cur < 0 ? 0 : cur - 1); return true;
+    case VK_LEFT:
+      key_select(hwnd, c, cur < 0 ? 0 : cur - 1);
+      return true;
     case VK_DOWN:
-    case VK_RIGHT: key_select(hwnd, c, cur + 1); return true;
-    case VK_PRIOR: key_select(hwnd, c, cur - page); return true;
-    case VK_NEXT: key_select(hwnd, c, cur + page); return true;
-    case VK_HOME: key_select(hwnd, c, 0); return true;
-    case VK_END: key_select(hwnd, c, count_of(c) - 1); return true;
+    case VK_RIGHT:
+      key_select(hwnd, c, cur + 1);
+      return true;
+    case VK_PRIOR:
+      key_select(hwnd, c, cur - page);
+      return true;
+    case VK_NEXT:
+      key_select(hwnd, c, cur + page);
+      return true;
+    case VK_HOME:
+      key_select(hwnd, c, 0);
+      return true;
+    case VK_END:
+      key_select(hwnd, c, count_of(c) - 1);
+      return true;
   }
   return false;
 }
@@ -213,18 +237,23 @@ void paint_button(HDC dc, const RECT& r, bool pressed, bool enabled) {
     draw3d::bevel(dc, r, 1, true);
     RECT in = r;
     InflateRect(&in, -1, -1);
-    draw3d::fill(dc, RECT{in.left, static_cast<int16_t>(in.bottom - 1), in.right, in.bottom}, shadow);
+    draw3d::fill(dc, RECT{in.left, static_cast<int16_t>(in.bottom - 1), in.right, in.bottom},
+                 shadow);
     draw3d::fill(dc, RECT{static_cast<int16_t>(in.right - 1), in.top, in.right, in.bottom}, shadow);
   }
   // Seven rows: the arrow (7, 5, 3 and 1 pixels wide), a gap, and a bar of 7 x 2.
   int left = (glyph.left + glyph.right - 7) / 2, top = (glyph.top + glyph.bottom - 7) / 2;
   auto draw = [&](int dx, int dy, COLORREF colour) {
     for (int row = 0; row < 4; ++row)
-      draw3d::fill(dc, RECT{static_cast<int16_t>(left + dx + row), static_cast<int16_t>(top + dy + row),
-                            static_cast<int16_t>(left + dx + 7 - row), static_cast<int16_t>(top + dy + row + 1)},
-                   colour);
-    draw3d::fill(dc, RECT{static_cast<int16_t>(left + dx), static_cast<int16_t>(top + dy + 5),
-                          static_cast<int16_t>(left + dx + 7), static_cast<int16_t>(top + dy + 7)}, colour);
+      draw3d::fill(
+          dc,
+          RECT{static_cast<int16_t>(left + dx + row), static_cast<int16_t>(top + dy + row),
+               static_cast<int16_t>(left + dx + 7 - row), static_cast<int16_t>(top + dy + row + 1)},
+          colour);
+    draw3d::fill(dc,
+                 RECT{static_cast<int16_t>(left + dx), static_cast<int16_t>(top + dy + 5),
+                      static_cast<int16_t>(left + dx + 7), static_cast<int16_t>(top + dy + 7)},
+                 colour);
   };
   if (enabled) {
     draw(0, 0, GetSysColor(COLOR_BTNTEXT));
@@ -247,7 +276,8 @@ void paint(HWND hwnd, Combo* c) {
                                                           MAKELPARAM(hwnd, CTLCOLOR_LISTBOX)))
                         : 0;
   if (!brush)
-    brush = static_cast<HBRUSH>(DefWindowProc(hwnd, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_LISTBOX)));
+    brush = static_cast<HBRUSH>(
+        DefWindowProc(hwnd, WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_LISTBOX)));
   draw3d::sunken_field(dc, f.frame);
   FillRect(dc, &f.text, brush);
   bool enabled = IsWindowEnabled(hwnd);
@@ -268,10 +298,11 @@ void paint(HWND hwnd, Combo* c) {
     to_list(c, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(len));
     SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                     : hilite ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetTextColor(dc));
+                     : hilite ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                              : GetTextColor(dc));
     int old_mode = SetBkMode(dc, TRANSPARENT);
-    ExtTextOut(dc, box.left + 2, box.top + (box.bottom - box.top - tm.tmHeight) / 2, ETO_CLIPPED, &box,
-               text.data(), static_cast<UINT>(text.size()), nullptr);
+    ExtTextOut(dc, box.left + 2, box.top + (box.bottom - box.top - tm.tmHeight) / 2, ETO_CLIPPED,
+               &box, text.data(), static_cast<UINT>(text.size()), nullptr);
     SetBkMode(dc, old_mode);
   }
   if (hilite) draw3d::focus_rect(dc, box);
@@ -314,7 +345,8 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
       // While the list is open, Enter and Esc are the list's (Tab still moves on).
       auto* m = reinterpret_cast<const MSG*>(lp);
-      if (c->dropped && !(m && m->message == WM_KEYDOWN && m->wParam == VK_TAB)) code |= DLGC_WANTALLKEYS;
+      if (c->dropped && !(m && m->message == WM_KEYDOWN && m->wParam == VK_TAB))
+        code |= DLGC_WANTALLKEYS;
       return code;
     }
     case WM_ERASEBKGND:
@@ -360,8 +392,10 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (!IsWindow(hwnd) || !(c = combo_of(hwnd)) || GetFocus() != hwnd) return 0;
-      if (c->dropped) close(hwnd, c, false);
-      else drop(hwnd, c, true);
+      if (c->dropped)
+        close(hwnd, c, false);
+      else
+        drop(hwnd, c);
       return 0;
     case WM_KEYDOWN:
       if (key_down(hwnd, c, wp, false)) return 0;
@@ -374,7 +408,8 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
       if (wp >= ' ') {
         char prefix[2] = {static_cast<char>(wp), 0};
-        int i = static_cast<int>(to_list(c, LB_FINDSTRING, to_list(c, LB_GETCURSEL), reinterpret_cast<LPARAM>(prefix)));
+        int i = static_cast<int>(
+            to_list(c, LB_FINDSTRING, to_list(c, LB_GETCURSEL), reinterpret_cast<LPARAM>(prefix)));
         if (i >= 0) key_select(hwnd, c, i);
       }
       return 0;
@@ -388,7 +423,8 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (!out || wp == 0) return 0;
       out[0] = 0;
       int sel = shown_sel(c);
-      int len = sel >= 0 ? static_cast<int>(to_list(c, LB_GETTEXTLEN, static_cast<WPARAM>(sel))) : 0;
+      int len =
+          sel >= 0 ? static_cast<int>(to_list(c, LB_GETTEXTLEN, static_cast<WPARAM>(sel))) : 0;
       if (len <= 0) return 0;
       std::string text(static_cast<size_t>(len) + 1, '\0');
       to_list(c, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
@@ -399,7 +435,8 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETTEXTLENGTH: {
       int sel = shown_sel(c);
-      return sel >= 0 ? std::max<LRESULT>(0, to_list(c, LB_GETTEXTLEN, static_cast<WPARAM>(sel))) : 0;
+      return sel >= 0 ? std::max<LRESULT>(0, to_list(c, LB_GETTEXTLEN, static_cast<WPARAM>(sel)))
+                      : 0;
     }
     // --- the combo box messages, most of them answered by the list ---
     case CB_ADDSTRING: {
@@ -436,24 +473,35 @@ LRESULT CALLBACK combobox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case CB_GETCURSEL:
       return shown_sel(c);
-    case CB_GETLBTEXT: return to_list(c, LB_GETTEXT, wp, lp);
-    case CB_GETLBTEXTLEN: return to_list(c, LB_GETTEXTLEN, wp, 0);
-    case CB_GETCOUNT: return to_list(c, LB_GETCOUNT);
-    case CB_FINDSTRING: return to_list(c, LB_FINDSTRING, wp, lp);
-    case CB_FINDSTRINGEXACT: return to_list(c, LB_FINDSTRINGEXACT, wp, lp);
-    case CB_GETITEMDATA: return to_list(c, LB_GETITEMDATA, wp, 0);
-    case CB_SETITEMDATA: return to_list(c, LB_SETITEMDATA, wp, lp);
+    case CB_GETLBTEXT:
+      return to_list(c, LB_GETTEXT, wp, lp);
+    case CB_GETLBTEXTLEN:
+      return to_list(c, LB_GETTEXTLEN, wp, 0);
+    case CB_GETCOUNT:
+      return to_list(c, LB_GETCOUNT);
+    case CB_FINDSTRING:
+      return to_list(c, LB_FINDSTRING, wp, lp);
+    case CB_FINDSTRINGEXACT:
+      return to_list(c, LB_FINDSTRINGEXACT, wp, lp);
+    case CB_GETITEMDATA:
+      return to_list(c, LB_GETITEMDATA, wp, 0);
+    case CB_SETITEMDATA:
+      return to_list(c, LB_SETITEMDATA, wp, lp);
     case CB_SHOWDROPDOWN:
-      if (wp) drop(hwnd, c, false);
-      else close(hwnd, c, true);
+      if (wp)
+        drop(hwnd, c);
+      else
+        close(hwnd, c, true);
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return c->dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT: {
       RECT* r = reinterpret_cast<RECT*>(lp);
       if (!r) return CB_ERR;
-      if (c->dropped) GetWindowRect(c->list, r);
-      else *r = drop_rect(hwnd, c);
+      if (c->dropped)
+        GetWindowRect(c->list, r);
+      else
+        *r = drop_rect(hwnd, c);
       return CB_OKAY;
     }
   }

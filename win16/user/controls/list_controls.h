@@ -20,9 +20,8 @@ void register_combobox_class();
 // --- between a combo box and its drop-down list (layer-private message numbers) ---
 // To the list: wParam = the combo box; the list becomes its drop-down.
 constexpr UINT kLbAttachCombo = WM_USER + 0x1C0;
-// To the list: the drop-down has just been shown; it takes the mouse capture.
-// wParam = TRUE when the left button is still held from the press that opened it, so
-// that dragging into the list and releasing there chooses an item.
+// To the list: the drop-down has just been shown; it takes the mouse capture, so that a
+// press that opened it can be dragged into the list and released on an item there.
 constexpr UINT kLbDropped = WM_USER + 0x1C1;
 // To the list: the drop-down is being hidden; it gives the capture back.
 constexpr UINT kLbClosing = WM_USER + 0x1C2;

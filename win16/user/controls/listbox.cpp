@@ -63,11 +63,15 @@ void set_top(HWND hwnd, ListBox* lb, int top) {
 void ensure_visible(HWND hwnd, ListBox* lb, int index) {
   if (index < 0 || index >= count_of(lb)) return;
   Layout L = layout_of(hwnd, lb);
-  if (index < lb->top) set_top(hwnd, lb, index);
-  else if (index >= lb->top + L.page) set_top(hwnd, lb, index - L.page + 1);
+  if (index < lb->top)
+    set_top(hwnd, lb, index);
+  else if (index >= lb->top + L.page)
+    set_top(hwnd, lb, index - L.page + 1);
 }
 
-void clamp_top(HWND hwnd, ListBox* lb) { set_top(hwnd, lb, lb->top); }
+void clamp_top(HWND hwnd, ListBox* lb) {
+  set_top(hwnd, lb, lb->top);
+}
 
 // The item under a client point of the items area, or -1.
 int item_at(HWND hwnd, ListBox* lb, POINT p) {
@@ -78,7 +82,9 @@ int item_at(HWND hwnd, ListBox* lb, POINT p) {
 }
 
 // Folds ASCII letters only, so that UTF-8 names and cp1252 texts compare bytewise above.
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+unsigned char fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
 int compare_text(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
@@ -116,7 +122,8 @@ void notify(HWND hwnd, ListBox* lb, UINT code) {
   if ((code == LBN_SELCHANGE || code == LBN_DBLCLK) && !(style_of(hwnd) & LBS_NOTIFY)) return;
   HWND parent = GetParent(hwnd);
   if (parent)
-    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd, code));
+    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)),
+                MAKELPARAM(hwnd, code));
 }
 
 // Moves the selection and the caret to `index` (the program's LB_SETCURSEL and the
@@ -152,8 +159,9 @@ int add_item(HWND hwnd, ListBox* lb, LPARAM lp, int at) {
   if (at < 0 || at > n) {
     at = n;
     if ((style_of(hwnd) & LBS_SORT) && has_strings(hwnd)) {
-      auto pos = std::upper_bound(lb->items.begin(), lb->items.end(), it,
-                                  [](const Item& a, const Item& b) { return compare_text(a.text, b.text) < 0; });
+      auto pos = std::upper_bound(
+          lb->items.begin(), lb->items.end(), it,
+          [](const Item& a, const Item& b) { return compare_text(a.text, b.text) < 0; });
       at = static_cast<int>(pos - lb->items.begin());
     }
   }
@@ -167,8 +175,10 @@ int add_item(HWND hwnd, ListBox* lb, LPARAM lp, int at) {
 int delete_item(HWND hwnd, ListBox* lb, int index) {
   if (index < 0 || index >= count_of(lb)) return LB_ERR;
   lb->items.erase(lb->items.begin() + index);
-  if (lb->sel == index) lb->sel = -1;
-  else if (lb->sel > index) --lb->sel;
+  if (lb->sel == index)
+    lb->sel = -1;
+  else if (lb->sel > index)
+    --lb->sel;
   if (lb->caret > index || lb->caret >= count_of(lb)) lb->caret = std::max(0, lb->caret - 1);
   clamp_top(hwnd, lb);
   invalidate(hwnd, lb);
@@ -241,9 +251,12 @@ void drag_items(HWND hwnd, ListBox* lb) {
   Layout L = layout_of(hwnd, lb);
   POINT m = lb->last_mouse;
   int index;
-  if (m.y < L.items.top) index = lb->top - 1;
-  else if (m.y >= L.items.bottom) index = lb->top + L.page;
-  else index = (lb->top + (m.y - L.items.top) / item_height(hwnd, lb));
+  if (m.y < L.items.top)
+    index = lb->top - 1;
+  else if (m.y >= L.items.bottom)
+    index = lb->top + L.page;
+  else
+    index = (lb->top + (m.y - L.items.top) / item_height(hwnd, lb));
   index = std::clamp(index, 0, count_of(lb) - 1);
   select(hwnd, lb, index);
 }
@@ -359,8 +372,10 @@ void timer_tick(HWND hwnd, ListBox* lb) {
       return;
     case Part::Items: {
       Layout L = layout_of(hwnd, lb);
-      if (!PtInRect(&L.items, lb->last_mouse)) drag_items(hwnd, lb);
-      else KillTimer(hwnd, kRepeatTimer);
+      if (!PtInRect(&L.items, lb->last_mouse))
+        drag_items(hwnd, lb);
+      else
+        KillTimer(hwnd, kRepeatTimer);
       return;
     }
     default:
@@ -378,14 +393,27 @@ bool key_down(HWND hwnd, ListBox* lb, WPARAM vk) {
   int to;
   switch (vk) {
     case VK_UP:
-    case VK_LEFT: to = lb->sel < 0 ? from : from - 1; break;
+    case VK_LEFT:
+      to = lb->sel < 0 ? from : from - 1;
+      break;
     case VK_DOWN:
-    case VK_RIGHT: to = lb->sel < 0 ? from : from + 1; break;
-    case VK_PRIOR: to = from - page; break;
-    case VK_NEXT: to = from + page; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = n - 1; break;
-    default: return false;
+    case VK_RIGHT:
+      to = lb->sel < 0 ? from : from + 1;
+      break;
+    case VK_PRIOR:
+      to = from - page;
+      break;
+    case VK_NEXT:
+      to = from + page;
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = n - 1;
+      break;
+    default:
+      return false;
   }
   if (n) user_select(hwnd, lb, to);
   return true;
@@ -505,7 +533,8 @@ void create(HWND hwnd, const CREATESTRUCT* cs) {
     mi.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
     mi.itemWidth = cs ? static_cast<UINT>(cs->cx) : 0;
     mi.itemHeight = static_cast<UINT>(item_height(hwnd, lb));
-    SendMessage(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(mi.CtlID), reinterpret_cast<LPARAM>(&mi));
+    SendMessage(GetParent(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(mi.CtlID),
+                reinterpret_cast<LPARAM>(&mi));
     if (IsWindow(hwnd) && mi.itemHeight > 0) {
       lb->item_h = static_cast<int>(mi.itemHeight);
       lb->item_h_fixed = true;

@@ -18,20 +18,20 @@ enum class Part { None, Up, Down, PageUp, PageDown, Thumb, Items };
 
 struct ListBox {
   std::vector<Item> items;
-  int sel = -1;     // the selected item, -1 for none
-  int caret = 0;    // the item with the focus rectangle (the selection when there is one)
-  int top = 0;      // the first item shown
-  int item_h = 0;   // 0: from the font when next needed
+  int sel = -1;               // the selected item, -1 for none
+  int caret = 0;              // the item with the focus rectangle (the selection when there is one)
+  int top = 0;                // the first item shown
+  int item_h = 0;             // 0: from the font when next needed
   bool item_h_fixed = false;  // set by WM_MEASUREITEM or LB_SETITEMHEIGHT
   bool focused = false;
   bool redraw = true;
   HFONT font = 0;
-  int asked_h = 0;          // the window height the creator asked for (integral height)
-  bool adjusting = false;   // inside our own integral-height resize
+  int asked_h = 0;         // the window height the creator asked for (integral height)
+  bool adjusting = false;  // inside our own integral-height resize
   // The mouse: what the left button holds, and where it went down.
   Part held = Part::None;
   int sel_at_press = -1;
-  int thumb_grab = 0;       // mouse y minus the thumb's top when the thumb was taken
+  int thumb_grab = 0;  // mouse y minus the thumb's top when the thumb was taken
   POINT last_mouse{0, 0};
   // As a combo box's drop-down.
   HWND combo = 0;
@@ -40,10 +40,10 @@ struct ListBox {
 };
 
 struct Layout {
-  RECT items{};    // where items are drawn
-  RECT bar{};      // the scroll bar, empty when there is none
+  RECT items{};  // where items are drawn
+  RECT bar{};    // the scroll bar, empty when there is none
   bool bar_enabled = false;
-  int page = 1;    // whole items that fit
+  int page = 1;  // whole items that fit
 };
 
 struct BarParts {
@@ -52,17 +52,27 @@ struct BarParts {
   int thumb_min = 0, thumb_max = 0;  // the range of the thumb's top
 };
 
-inline ListBox* lb_of(HWND hwnd) { return reinterpret_cast<ListBox*>(GetWindowPtr(hwnd, 0)); }
-inline DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+inline ListBox* lb_of(HWND hwnd) {
+  return reinterpret_cast<ListBox*>(GetWindowPtr(hwnd, 0));
+}
+inline DWORD style_of(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
 inline bool owner_drawn(HWND hwnd) {
   return (style_of(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
-inline bool has_strings(HWND hwnd) { return !owner_drawn(hwnd) || (style_of(hwnd) & LBS_HASSTRINGS); }
+inline bool has_strings(HWND hwnd) {
+  return !owner_drawn(hwnd) || (style_of(hwnd) & LBS_HASSTRINGS);
+}
 
-inline HFONT font_of(ListBox* lb) { return lb->font ? lb->font : GetStockObject(SYSTEM_FONT); }
+inline HFONT font_of(ListBox* lb) {
+  return lb->font ? lb->font : GetStockObject(SYSTEM_FONT);
+}
 
-inline int count_of(ListBox* lb) { return static_cast<int>(lb->items.size()); }
+inline int count_of(ListBox* lb) {
+  return static_cast<int>(lb->items.size());
+}
 
 // The height of one item: fixed by the owner or LB_SETITEMHEIGHT, else the font's.
 int item_height(HWND hwnd, ListBox* lb);

@@ -48,8 +48,10 @@ void paint_bar(HDC dc, ListBox* lb, const Layout& L) {
   BarParts p = bar_parts(lb, L);
   COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
   draw3d::frame(dc, L.bar, black);
-  draw3d::fill(dc, RECT{p.up.left, p.up.bottom, p.up.right, static_cast<int16_t>(p.up.bottom + 1)}, black);
-  draw3d::fill(dc, RECT{p.down.left, static_cast<int16_t>(p.down.top - 1), p.down.right, p.down.top}, black);
+  draw3d::fill(dc, RECT{p.up.left, p.up.bottom, p.up.right, static_cast<int16_t>(p.up.bottom + 1)},
+               black);
+  draw3d::fill(
+      dc, RECT{p.down.left, static_cast<int16_t>(p.down.top - 1), p.down.right, p.down.top}, black);
   bool off = !L.bar_enabled;
   bool over_held = PtInRect(lb->held == Part::Up ? &p.up : &p.down, lb->last_mouse);
   draw3d::scroll_arrow(dc, p.up, draw3d::Arrow::Up, lb->held == Part::Up && over_held, off);
@@ -80,7 +82,8 @@ void draw_owner_item(HWND hwnd, ListBox* lb, HDC dc, int index, const RECT& r, U
   di.rcItem = r;
   di.itemData = index < count_of(lb) ? lb->items[index].data : 0;
   int saved = SaveDC(dc);
-  SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), reinterpret_cast<LPARAM>(&di));
+  SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(di.CtlID),
+              reinterpret_cast<LPARAM>(&di));
   RestoreDC(dc, saved);
 }
 
@@ -123,15 +126,18 @@ Layout layout_of(HWND hwnd, ListBox* lb) {
   if ((s & WS_VSCROLL) && (need || (s & LBS_DISABLENOSCROLL))) {
     int w = GetSystemMetrics(SM_CXVSCROLL);
     int overlap = b > 0 ? 1 : 0;
-    L.bar = RECT{static_cast<int16_t>(in.right + overlap - w), static_cast<int16_t>(in.top - overlap),
-                 static_cast<int16_t>(in.right + overlap), static_cast<int16_t>(in.bottom + overlap)};
+    L.bar =
+        RECT{static_cast<int16_t>(in.right + overlap - w), static_cast<int16_t>(in.top - overlap),
+             static_cast<int16_t>(in.right + overlap), static_cast<int16_t>(in.bottom + overlap)};
     L.items.right = std::max(L.items.left, L.bar.left);
     L.bar_enabled = need;
   }
   return L;
 }
 
-int max_top(ListBox* lb, const Layout& L) { return std::max(0, count_of(lb) - L.page); }
+int max_top(ListBox* lb, const Layout& L) {
+  return std::max(0, count_of(lb) - L.page);
+}
 
 BarParts bar_parts(ListBox* lb, const Layout& L) {
   BarParts p;
@@ -169,7 +175,6 @@ Part bar_part_at(ListBox* lb, const Layout& L, POINT p) {
   return Part::Thumb;
 }
 
-
 void paint(HWND hwnd, ListBox* lb) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -190,11 +195,14 @@ void paint(HWND hwnd, ListBox* lb) {
                                                          MAKELPARAM(about, CTLCOLOR_LISTBOX)))
                        : 0;
   if (!brush)
-    brush = static_cast<HBRUSH>(DefWindowProc(hwnd, WM_CTLCOLOR, dc, MAKELPARAM(about, CTLCOLOR_LISTBOX)));
+    brush = static_cast<HBRUSH>(
+        DefWindowProc(hwnd, WM_CTLCOLOR, dc, MAKELPARAM(about, CTLCOLOR_LISTBOX)));
   COLORREF text_colour = GetTextColor(dc);
 
-  if (lb->combo) draw3d::frame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
-  else if (border_of(hwnd, lb)) paint_frame(hwnd);
+  if (lb->combo)
+    draw3d::frame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
+  else if (border_of(hwnd, lb))
+    paint_frame(hwnd);
 
   FillRect(dc, &L.items, brush);
   HGDIOBJ old_font = SelectObject(dc, font_of(lb));
@@ -215,8 +223,9 @@ void paint(HWND hwnd, ListBox* lb) {
     }
     bool selected = i == lb->sel && enabled;
     if (selected) draw3d::fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                     : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text_colour);
+    SetTextColor(dc, !enabled   ? GetSysColor(COLOR_GRAYTEXT)
+                     : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                : text_colour);
     const std::string& t = lb->items[i].text;
     ExtTextOut(dc, r.left + 2, y + (h - tm.tmHeight) / 2, ETO_CLIPPED, &r, t.data(),
                static_cast<UINT>(t.size()), nullptr);
@@ -227,8 +236,10 @@ void paint(HWND hwnd, ListBox* lb) {
     if (i >= lb->top && i < lb->top + L.page + 1) {
       int y = L.items.top + (i - lb->top) * h;
       RECT r{L.items.left, static_cast<int16_t>(y), L.items.right, static_cast<int16_t>(y + h)};
-      if (owner && i < count_of(lb)) draw_owner_item(hwnd, lb, dc, i, r, ODA_FOCUS);
-      else if (!owner) draw3d::focus_rect(dc, r);
+      if (owner && i < count_of(lb))
+        draw_owner_item(hwnd, lb, dc, i, r, ODA_FOCUS);
+      else if (!owner)
+        draw3d::focus_rect(dc, r);
     }
   }
   RestoreDC(dc, save);

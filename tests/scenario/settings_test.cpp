@@ -1,0 +1,96 @@
+// The settings file and the Options dialog.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "harness.h"
+#include "wapi/wapi.h"
+
+using bytana::test::Scenario;
+using bytana::test::ScenarioOptions;
+
+TEST(Settings, APositionLeftOfTheScreenIsWrittenUnsignedAndReadBackSigned) {
+  ScenarioOptions o;
+  o.settings =
+      "; kept as it is\n[DeskTop]\nLeft=65532\nTop=30\nColour=blue\n[Options]\nWarnings=0\n"
+      "[Other Program]\nKey=Value\n";
+  Scenario s(o);
+  s.start();
+  RECT r;
+  GetWindowRect(s.main_window(), &r);
+  EXPECT_EQ(r.left, -4);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(WapiState.Warnings, 0);
+  s.ctrl('Q');
+  ASSERT_TRUE(s.wait_end());
+  std::string ini = Scenario::read_file(s.settings_path());
+  for (const char* want : {"; kept as it is", "Left=65532", "Colour=blue", "[Other Program]", "Key=Value",
+                           "Warnings=0", "Author="})
+    EXPECT_NE(ini.find(want), std::string::npos) << want << " in\n" << ini;
+}
+
+TEST(Options, DefaultThenCancelChangesNothing) {
+  ScenarioOptions o;
+  o.settings = "[Options]\nFullName=0\nReadOnly=1\nWarnings=0\n";
+  Scenario s(o);
+  s.start();
+  std::string before = Scenario::read_file(s.settings_path());
+  PostMessage(s.main_window(), WM_COMMAND, CMD_OPTIONS, 0);
+  s.settle();
+  HWND dialog = s.find("Bytana Options");
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(IsWindowEnabled(s.main_window()));
+  EXPECT_FALSE(IsDlgButtonChecked(dialog, 102));
+  EXPECT_TRUE(IsDlgButtonChecked(dialog, 101));
+  s.screenshot("options");
+  ASSERT_TRUE(s.click_button("Bytana Options", "Default"));
+  EXPECT_TRUE(IsDlgButtonChecked(dialog, 102));
+  EXPECT_FALSE(IsDlgButtonChecked(dialog, 101));
+  EXPECT_TRUE(IsDlgButtonChecked(dialog, 103));
+  ASSERT_TRUE(s.click_button("Bytana Options", "Cancel"));
+  EXPECT_FALSE(s.find("Bytana Options"));
+  EXPECT_TRUE(IsWindowEnabled(s.main_window()));
+  EXPECT_EQ(Editor->FullName, 0);
+  EXPECT_EQ(Editor->ReadOnly, 1);
+  EXPECT_EQ(Scenario::read_file(s.settings_path()), before);
+}
+
+TEST(Options, DefaultThenOkWritesTheFileAtOnce) {
+  ScenarioOptions o;
+  o.settings = "[Options]\nFullName=0\nReadOnly=1\nWarnings=0\n";
+  Scenario s(o);
+  s.start();
+  PostMessage(s.main_window(), WM_COMMAND, 1000 + CMD_OPTIONS, 0);
+  s.settle();
+  ASSERT_TRUE(s.find("Bytana Options"));
+  s.alt('D');  // Default, by its mnemonic
+  s.key(VK_RETURN);
+  EXPECT_FALSE(s.find("Bytana Options"));
+  std::string ini = Scenario::read_file(s.settings_path());
+  for (const char* want : {"FullName=1", "ReadOnly=0", "Warnings=1", "[Application]"})
+    EXPECT_NE(ini.find(want), std::string::npos) << want << " in\n" << ini;
+  EXPECT_EQ(WapiState.Warnings, 1);
+}
+
+TEST(Options, WarningSoundsOffSilencesTheNextWarning) {
+  Scenario s;
+  std::string path = s.dir() + "/small.bin";
+  Scenario::write_file(path, std::string(100, 'x'));
+  s.start_with_command_line(path);
+  s.ctrl('E');
+  int beeps = s.beeps();
+  s.key(VK_BACK);  // a key string editing does not take: the warning sound
+  EXPECT_EQ(s.beeps(), beeps + 1);
+  PostMessage(s.main_window(), WM_COMMAND, CMD_OPTIONS, 0);
+  s.settle();
+  HWND dialog = s.find("Bytana Options");
+  ASSERT_TRUE(dialog);
+  s.alt('S');  // Warning Sounds: off
+  EXPECT_FALSE(IsDlgButtonChecked(dialog, 103));
+  s.key(VK_RETURN);
+  EXPECT_FALSE(s.find("Bytana Options"));
+  EXPECT_EQ(EditMode, EDIT_STRING);  // the dialog leaves the editing mode alone
+  beeps = s.beeps();
+  s.key(VK_BACK);
+  EXPECT_EQ(s.beeps(), beeps);
+  EXPECT_EQ(WapiState.Warnings, 0);
+}
