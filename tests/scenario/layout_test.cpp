@@ -7,6 +7,7 @@
 #include "view/view.h"
 
 using bytana::test::Scenario;
+namespace hl = win16::host::headless;
 
 namespace {
 
@@ -87,4 +88,50 @@ TEST(Layout, OpeningAFileEnablesItsButtons) {
   for (uint16_t id : {1110, 1240, 1311, 1312, 1405}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
   EXPECT_EQ(differing_pixels(GetDlgItem(main, 1313), 1313), 0);
   s.screenshot("main-with-file");
+}
+
+TEST(Layout, APressedToolbarButtonShowsItsPressedPicture) {
+  Scenario s;
+  s.start();
+  HWND about = GetDlgItem(s.main_window(), 1999);
+  uint32_t id;
+  int x, y;
+  ASSERT_TRUE(win16::testing::client_to_host(about, 12, 11, id, x, y));
+  s.push(hl::mouse_move(id, x, y));
+  s.push(hl::mouse_down(id, x, y));
+  s.settle();
+  EXPECT_EQ(differing_pixels(about, 1999 + 2000), 0);
+  s.push(hl::mouse_up(id, x, y));
+  s.settle();
+  EXPECT_TRUE(s.find("Splash"));  // the About box
+  EXPECT_EQ(differing_pixels(about, 1999), 0);
+  // The kit of three-dimensional controls is registered while the program runs.
+  EXPECT_TRUE(win16::testing::ctl3d_registered());
+  s.key(VK_SPACE);
+  EXPECT_FALSE(s.find("Splash")) << "focus " << GetFocus() << " active " << GetActiveWindow();
+  s.ctrl('Q');
+  ASSERT_TRUE(s.wait_end()) << "focus " << GetFocus() << " active " << GetActiveWindow() << " main " << s.main_window();
+  EXPECT_FALSE(win16::testing::ctl3d_registered());
+}
+
+TEST(Layout, HowToUseHelpOpensTheHelpViewer) {
+  Scenario s;
+  s.start();
+  auto before = win16::testing::top_level_windows().size();
+  s.alt('H');
+  s.key('H');
+  EXPECT_EQ(win16::testing::top_level_windows().size(), before + 1);
+  s.screenshot("help");
+}
+
+TEST(Layout, CtrlQWhileTheAboutBoxShowsEndsTheProgram) {
+  Scenario s;
+  s.start();
+  PostMessage(s.main_window(), WM_COMMAND, CMD_ABOUT, 0);
+  s.settle();
+  ASSERT_TRUE(s.find("Splash"));
+  s.ctrl('Q');
+  EXPECT_FALSE(IsWindow(s.main_window())) << win16::testing::top_level_windows().size();
+  EXPECT_FALSE(s.find("Splash"));
+  ASSERT_TRUE(s.wait_end()) << "focus " << GetFocus() << " active " << GetActiveWindow();
 }

@@ -452,13 +452,13 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   auto rf = std::make_unique<RealizedFont>();
   std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
 
-  const StockFont* spec = nullptr;
+  const StockFont* stock_font = nullptr;
   for (const StockFont& s : stock_fonts())
-    if (s.index == stock_index && s.em > 0) spec = &s;
+    if (s.index == stock_index && s.em > 0) stock_font = &s;
 
   FaceEntry* fe = nullptr;
-  if (spec && !spec->faces.empty())
-    fe = match_families(l, spec->faces, lf.lfWeight > 0 ? lf.lfWeight : 400, false, false);
+  if (stock_font && !stock_font->faces.empty())
+    fe = match_families(l, stock_font->faces, lf.lfWeight > 0 ? lf.lfWeight : 400, false, false);
   if (!fe) fe = match_logfont(l, lf, screen);
   if (!fe) {
     // Not even a generic family could be matched: fontconfig has no fonts at all. Take
@@ -471,14 +471,14 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   double em, em_x;
   int ascent, descent, cell = 0;
   bool fixed = fe && fe->mono;
-  if (spec) {
+  if (stock_font) {
     double fy = lf.lfHeight > 0 ? static_cast<double>(dev_height) / lf.lfHeight : 1.0;
     double fx = lf.lfWidth > 0 && dev_width > 0 ? static_cast<double>(dev_width) / lf.lfWidth : fy;
-    em = spec->em * fy;
+    em = stock_font->em * fy;
     em_x = em;
-    ascent = static_cast<int>(std::lround(spec->ascent * fy));
-    descent = static_cast<int>(std::lround(spec->descent * fy));
-    if (spec->cell > 0) cell = std::max(1, static_cast<int>(std::lround(spec->cell * fx)));
+    ascent = static_cast<int>(std::lround(stock_font->ascent * fy));
+    descent = static_cast<int>(std::lround(stock_font->descent * fy));
+    if (stock_font->cell > 0) cell = std::max(1, static_cast<int>(std::lround(stock_font->cell * fx)));
     fixed = fixed || cell > 0;
   } else {
     int h = dev_height != 0 ? dev_height : -mul_div(10, dev.dpi_y, 72);
@@ -514,7 +514,7 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   tm.tmDescent = static_cast<int16_t>(descent);
   tm.tmHeight = static_cast<int16_t>(ascent + descent);
   tm.tmInternalLeading = static_cast<int16_t>(std::max<long>(0, tm.tmHeight - std::lround(em)));
-  if (fe && !spec) {
+  if (fe && !stock_font) {
     int extra =
         fe->line_gap - ((fe->win_ascent + fe->win_descent) - (fe->hhea_ascent + fe->hhea_descent));
     tm.tmExternalLeading =

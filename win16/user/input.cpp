@@ -158,12 +158,9 @@ void key_event(const host::Event& ev) {
   TaskState& t = task();
   bool down = ev.type == host::EventType::KeyDown;
   bool alt = (ev.mods & host::MOD_ALT) != 0;
-  HWND target = t.focus;
-  // Without a focus window the active window receives the keys as system keys.
-  bool sys = alt || ev.vk == VK_F10 || ev.vk == VK_MENU || !target;
-  if (!target) target = t.active;
-  if (!target) return;
-  if (Window* top = top_level_of(target); top && !top->enabled) return;
+  // The window a key goes to is found when the program reads the key (key_target), as
+  // Windows does: keys typed ahead reach the window that has the focus by then.
+  bool sys = alt || ev.vk == VK_F10 || ev.vk == VK_MENU;
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   uint64_t lp = ev.repeat ? ev.repeat : 1;
   lp |= static_cast<uint64_t>(ev.scan & 0xFF) << 16;
@@ -173,10 +170,25 @@ void key_event(const host::Event& ev) {
   else if (t.key_state[ev.vk & 0xFF] & 0x80) lp |= uint64_t{1} << 30;  // auto-repeat
   if (down && ev.ch) lp |= (static_cast<uint64_t>(ev.ch) << 32) | (uint64_t{1} << 40);
   lp |= extra_bits(ev);
-  t.input.push_back(MSG{target, msg, ev.vk, static_cast<LPARAM>(lp), GetTickCount(), t.cursor_pos});
+  t.input.push_back(MSG{0, msg, ev.vk, static_cast<LPARAM>(lp), GetTickCount(), t.cursor_pos});
 }
 
 }  // namespace
+
+bool key_target(MSG& m) {
+  TaskState& t = task();
+  HWND target = t.focus;
+  // Without a focus window the active window receives the keys as system keys.
+  if (!target) {
+    target = t.active;
+    if (m.message == WM_KEYDOWN) m.message = WM_SYSKEYDOWN;
+    else if (m.message == WM_KEYUP) m.message = WM_SYSKEYUP;
+  }
+  Window* top = top_level_of(target);
+  if (!target || (top && !top->enabled)) return false;
+  m.hwnd = target;
+  return true;
+}
 
 void take_host_event(const host::Event& ev) {
   TaskState& t = task();

@@ -11,6 +11,8 @@
 
 namespace win16::user {
 
+bool key_target(MSG& m);
+
 namespace {
 
 // A private message that carries the desktop session's end through the queue.
@@ -23,8 +25,27 @@ bool in_filter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 }
 
 bool take_from(std::deque<MSG>& q, MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
-  for (auto it = q.begin(); it != q.end(); ++it) {
-    if (!in_filter(*it, hwnd, lo, hi)) continue;
+  for (auto it = q.begin(); it != q.end();) {
+    // A key from the host goes to the window that has the focus now; a key that no
+    // window can take (its window disabled by a modal box) is dropped.
+    if (it->hwnd == 0 && it->message >= WM_KEYFIRST && it->message <= WM_KEYLAST) {
+      MSG m = *it;
+      if (!key_target(m)) {
+        it = q.erase(it);
+        continue;
+      }
+      if (!in_filter(m, hwnd, lo, hi)) {
+        ++it;
+        continue;
+      }
+      out = m;
+      if (remove) q.erase(it);
+      return true;
+    }
+    if (!in_filter(*it, hwnd, lo, hi)) {
+      ++it;
+      continue;
+    }
     out = *it;
     if (remove) q.erase(it);
     return true;
