@@ -37,3 +37,17 @@ wait_exit "$PID" 20 || fail "Ctrl+Q did not end the program"
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
 grep -q '^\[DeskTop\]' "$WORK/bin/bytana.ini" || fail "no settings written"
 echo "PASS"
+
+# The desktop ends the session (SIGTERM): the program is asked, ends with code 0 and
+# keeps its settings.
+rm -f "$WORK/bin/bytana.ini"
+"$WORK/bin/bytana" >"$WORK/term.log" 2>&1 &
+PID=$!
+PIDS+=("$PID")
+wait_window Bytana 30 >/dev/null || fail "no main window for the SIGTERM case"
+sleep 0.3
+kill -TERM "$PID"
+wait_exit "$PID" 20 || fail "SIGTERM did not end the program"
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after SIGTERM"
+grep -q '^\[DeskTop\]' "$WORK/bin/bytana.ini" || fail "no settings written after SIGTERM"
+echo "PASS (SIGTERM)"
