@@ -135,3 +135,19 @@ TEST(Layout, CtrlQWhileTheAboutBoxShowsEndsTheProgram) {
   EXPECT_FALSE(s.find("Splash"));
   ASSERT_TRUE(s.wait_end()) << "focus " << GetFocus() << " active " << GetActiveWindow();
 }
+
+TEST(Layout, TheBundledSampleShowsItsFirstRecord) {
+  bytana::test::ScenarioOptions o;
+  o.settings = "[Options]\nFullName=0\n";
+  Scenario s(o);
+  std::string path = s.dir() + "/sample.bin";
+  Scenario::write_file(path, Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
+  s.start_with_command_line(path);
+  EXPECT_EQ(s.text(s.main_window()), "SAMPLE.BIN - Bytana");
+  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), 5011)), "sample.bin");
+  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), 5009)), "1.2 K Bytes (1239) (EOF:0x0004D6)");
+  MoveCursor(s.main_window(), 1);
+  s.settle();
+  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), 5007)), "01111001 (121)");
+  s.screenshot("sample");
+}
