@@ -187,7 +187,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       SendMessage(hwnd, WM_SIZE, 0,
                   MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
     bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && w->enabled;
-    if (activate) activate_window(hwnd, 1);
+    // A window made active while it was hidden (a dialog whose procedure set the focus
+    // before it was shown) is brought forward on the host now that it shows.
+    if (activate && task().active == hwnd && w->host_id) host::current().raise_and_focus(w->host_id);
+    else if (activate) activate_window(hwnd, 1);
   } else {
     InvalidateRect(hwnd, nullptr, TRUE);
   }
