@@ -12,7 +12,7 @@ SIZE=$(stat -c %s "$FILE")
 "$WORK/bin/bytana" "$FILE" >"$WORK/out.log" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-MAIN=$(wait_window "FIRST.BIN - Bytana" 30) || fail "no main window with the file"
+MAIN=$(wait_window "FIRST.BIN - Bytana" 60) || fail "no main window with the file"
 xdotool windowfocus --sync "$MAIN"
 sleep 0.3
 xdotool key --clearmodifiers ctrl+k
@@ -35,7 +35,7 @@ printf 'second file' >"$SECOND"
 "$WORK/bin/bytana" >"$WORK/out2.log" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-MAIN=$(wait_window Bytana 30) || fail "no main window"
+MAIN=$(wait_window Bytana 60) || fail "no main window"
 xdotool windowfocus --sync "$MAIN"
 sleep 0.3
 xdotool key --clearmodifiers ctrl+o

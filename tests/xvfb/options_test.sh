@@ -7,7 +7,7 @@ start_xvfb
 "$WORK/bin/bytana" >"$WORK/out.log" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-MAIN=$(wait_window Bytana 30) || fail "no main window"
+MAIN=$(wait_window Bytana 60) || fail "no main window"
 xdotool windowfocus --sync "$MAIN"
 sleep 0.3
 
@@ -18,8 +18,7 @@ BOX=$(wait_window "Bytana Options" 10) || fail "the toolbar button opened no Opt
 xdotool windowfocus --sync "$BOX"
 # The focus starts on "Default to Read Only": Space checks it, Enter confirms.
 xdotool key space Return
-sleep 0.5
-grep -q '^ReadOnly=1' "$WORK/bin/bytana.ini" || fail "OK did not write ReadOnly=1: $(cat "$WORK/bin/bytana.ini" 2>/dev/null)"
+wait_grep '^ReadOnly=1' "$WORK/bin/bytana.ini" 20 || fail "OK did not write ReadOnly=1: $(cat "$WORK/bin/bytana.ini" 2>/dev/null)"
 
 xdotool windowfocus --sync "$MAIN"
 xdotool key --clearmodifiers alt+f

@@ -7,7 +7,7 @@ start_xvfb
 "$WORK/bin/bytana" >"$WORK/out.log" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-MAIN=$(wait_window Bytana 30) || fail "no main window"
+MAIN=$(wait_window Bytana 60) || fail "no main window"
 xdotool windowfocus --sync "$MAIN"
 sleep 0.3
 
@@ -44,7 +44,7 @@ rm -f "$WORK/bin/bytana.ini"
 "$WORK/bin/bytana" >"$WORK/term.log" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-wait_window Bytana 30 >/dev/null || fail "no main window for the SIGTERM case"
+wait_window Bytana 60 >/dev/null || fail "no main window for the SIGTERM case"
 sleep 0.3
 kill -TERM "$PID"
 wait_exit "$PID" 20 || fail "SIGTERM did not end the program"

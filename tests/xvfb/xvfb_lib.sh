@@ -27,21 +27,21 @@ export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/ho
 export SDL_AUDIODRIVER=dummy
 unset WIN16_HOST
 
+# Starts a private Xvfb on a display number the server chooses itself (-displayfd), so
+# that two servers started at once never share one.
 start_xvfb() {
-  local d
-  for d in $(seq 91 140); do
-    if [ ! -e "/tmp/.X11-unix/X$d" ] && [ ! -e "/tmp/.X$d-lock" ]; then
-      Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-      XPID=$!
-      export DISPLAY=":$d"
-      for _ in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-      kill "$XPID" 2>/dev/null || true
-    fi
+  local fifo="$WORK/displayfd" d=""
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  XPID=$!
+  read -r -t 30 d <"$fifo" || true
+  [ -n "$d" ] || fail "could not start Xvfb: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$d"
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
   done
-  fail "could not start Xvfb"
+  fail "Xvfb on :$d does not answer"
 }
 
 # wait_window NAME [SECONDS]: prints the id of the first visible window with that name.
@@ -65,6 +65,16 @@ wait_exit() {
       wait "$pid" || EXIT_CODE=$?
       return 0
     fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_grep PATTERN FILE [SECONDS]: waits until the file holds a line matching PATTERN.
+wait_grep() {
+  local pattern=$1 file=$2 secs=${3:-20}
+  for _ in $(seq 1 $((secs * 10))); do
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
   return 1
