@@ -73,7 +73,6 @@ void TaskState::forget_window(HWND hwnd) {
   if (active == hwnd) active = 0;
   if (focus == hwnd) focus = 0;
   if (capture == hwnd) capture = 0;
-  if (hover == hwnd) hover = 0;
   for (auto& [h, w] : windows)
     if (w->last_focus == hwnd) w->last_focus = 0;
 }

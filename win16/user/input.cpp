@@ -52,11 +52,6 @@ HWND hit_test(HWND top, POINT client_pt, POINT& local) {
   }
 }
 
-bool any_button_down() {
-  const BYTE* ks = task().key_state;
-  return (ks[VK_LBUTTON] | ks[VK_RBUTTON] | ks[VK_MBUTTON]) & 0x80;
-}
-
 WPARAM mouse_keys(const host::Event& ev) {
   WPARAM k = 0;
   if (ev.buttons & 1) k |= MK_LBUTTON;
@@ -145,7 +140,6 @@ void mouse_event(const host::Event& ev) {
       break;
     default: return;
   }
-  (void)any_button_down;
   // Moves are folded: only the newest move waits in the queue.
   if (msg == WM_MOUSEMOVE && !t.input.empty() && t.input.back().message == WM_MOUSEMOVE &&
       t.input.back().hwnd == target)
@@ -249,6 +243,7 @@ void take_host_event(const host::Event& ev) {
     case host::EventType::SessionEnd:
       post_session_end();
       break;
+    case host::EventType::Resized:  // the layer's windows keep their size
     case host::EventType::Wake:
     case host::EventType::None:
       break;

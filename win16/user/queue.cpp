@@ -15,9 +15,6 @@ bool key_target(MSG& m);
 
 namespace {
 
-// A private message that carries the desktop session's end through the queue.
-constexpr UINT kSessionEndMsg = 0x03F0;
-
 bool in_filter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
   if (lo == 0 && hi == 0) return true;
@@ -215,11 +212,6 @@ bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) 
     }
     MSG m{};
     if (take_from(t.posted, m, hwnd, lo, hi, remove)) {
-      if (m.message == kSessionEndMsg) {
-        if (!remove) take_from(t.posted, m, hwnd, lo, hi, true);
-        end_session();
-        continue;
-      }
       *msg = m;
       t.current = m;
       return true;

@@ -96,7 +96,7 @@ void reset_task() {
   t.input.clear();
   t.timers.clear();
   t.quit_posted = false;
-  t.active = t.focus = t.capture = t.hover = 0;
+  t.active = t.focus = t.capture = 0;
   std::fill(std::begin(t.key_state), std::end(t.key_state), 0);
   t.classes.erase(std::remove_if(t.classes.begin(), t.classes.end(),
                                  [](const std::unique_ptr<WindowClass>& c) { return !c->layer_class; }),

@@ -37,7 +37,6 @@ struct TaskState {
   HWND active = 0;
   HWND focus = 0;
   HWND capture = 0;
-  HWND hover = 0;           // window under the mouse for WM_MOUSEMOVE
   MSG current{};            // the message last retrieved (GetMessageTime, GetMessagePos)
   BYTE key_state[256] = {};
   POINT cursor_pos{0, 0};
