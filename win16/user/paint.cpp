@@ -192,7 +192,30 @@ HDC GetDC(HWND hwnd) {
   return dc;
 }
 
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+// A device context on the whole window rectangle of a child, its border included, for
+// the border lines that lie outside the client area (edit and list-box frames); clipped
+// to what the parents show. A top-level window's frame belongs to the host, so its
+// window DC is its client DC.
+HDC GetWindowDC(HWND hwnd) {
+  Window* w = window_of(hwnd);
+  if (!w || !(w->style & WS_CHILD)) return GetDC(hwnd);
+  Window* top = top_level_of(hwnd);
+  Window* parent = window_of(w->parent);
+  if (!top || !parent) return 0;
+  ensure_surface(top);
+  POINT co = client_origin_in_surface(w);
+  int ox = co.x - (w->client.left - w->rect.left);
+  int oy = co.y - (w->client.top - w->rect.top);
+  RECT clip{static_cast<int16_t>(ox), static_cast<int16_t>(oy),
+            static_cast<int16_t>(ox + w->rect.right - w->rect.left),
+            static_cast<int16_t>(oy + w->rect.bottom - w->rect.top)};
+  RECT vis = visible_in_surface(parent);
+  IntersectRect(&clip, &clip, &vis);
+  top->surface.dirty = true;
+  HDC dc = gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd);
+  if (dc) task().window_dcs.push_back(dc);
+  return dc;
+}
 
 int ReleaseDC(HWND, HDC dc) {
   if (!dc) return 0;

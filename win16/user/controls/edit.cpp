@@ -251,37 +251,16 @@ void paste(HWND hwnd, Edit* e) {
 
 // --- painting -------------------------------------------------------------------------
 
-// A device context on the whole window rectangle, border included, for the border lines
-// that lie outside the client area; clipped to what the parents show.
-HDC border_dc(HWND hwnd) {
-  Window* w = window_of(hwnd);
-  Window* top = top_level_of(hwnd);
-  if (!w || !top || !top->surface.image || !IsWindowVisible(hwnd)) return 0;
-  POINT co = client_origin_in_surface(w);
-  int ox = co.x - (w->client.left - w->rect.left);
-  int oy = co.y - (w->client.top - w->rect.top);
-  RECT clip{static_cast<int16_t>(ox), static_cast<int16_t>(oy),
-            static_cast<int16_t>(ox + w->rect.right - w->rect.left),
-            static_cast<int16_t>(oy + w->rect.bottom - w->rect.top)};
-  for (Window* p = window_of(w->parent); p; p = window_of(p->parent)) {
-    POINT po = client_origin_in_surface(p);
-    RECT pr{po.x, po.y, static_cast<int16_t>(po.x + p->client.right - p->client.left),
-            static_cast<int16_t>(po.y + p->client.bottom - p->client.top)};
-    IntersectRect(&clip, &clip, &pr);
-    if (!(p->style & WS_CHILD)) break;
-  }
-  mark_dirty(w);
-  return gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd);
-}
-
 void paint_border(HWND hwnd) {
   Window* w = window_of(hwnd);
   if (!w || !(w->style & WS_BORDER)) return;
-  if (HDC dc = border_dc(hwnd)) {
+  if (!IsWindowVisible(hwnd)) return;
+  // The border lines lie outside the client area.
+  if (HDC dc = GetWindowDC(hwnd)) {
     RECT r{0, 0, static_cast<int16_t>(w->rect.right - w->rect.left),
            static_cast<int16_t>(w->rect.bottom - w->rect.top)};
     draw3d::sunken_field(dc, r);
-    gdi::destroy_surface_dc(dc);
+    ReleaseDC(hwnd, dc);
   }
 }
 

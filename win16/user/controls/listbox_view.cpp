@@ -16,28 +16,14 @@ namespace {
 // The sunken field of a list with WS_BORDER lies on the window's border line and the
 // first line of the client area, as the edit control's does, so that lists and edit
 // fields line up in a dialog. The border line is outside the client area, so it is drawn
-// on a DC of the whole window rectangle, clipped to what the parents show.
+// on the window DC (the whole window rectangle, clipped to what the parents show).
 void paint_frame(HWND hwnd) {
   Window* w = window_of(hwnd);
-  Window* top = top_level_of(hwnd);
-  if (!w || !top || !top->surface.image || !IsWindowVisible(hwnd)) return;
-  POINT co = client_origin_in_surface(w);
-  int ox = co.x - (w->client.left - w->rect.left);
-  int oy = co.y - (w->client.top - w->rect.top);
-  int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-  RECT clip{static_cast<int16_t>(ox), static_cast<int16_t>(oy), static_cast<int16_t>(ox + width),
-            static_cast<int16_t>(oy + height)};
-  for (Window* p = window_of(w->parent); p; p = window_of(p->parent)) {
-    POINT po = client_origin_in_surface(p);
-    RECT pr{po.x, po.y, static_cast<int16_t>(po.x + p->client.right - p->client.left),
-            static_cast<int16_t>(po.y + p->client.bottom - p->client.top)};
-    IntersectRect(&clip, &clip, &pr);
-    if (!(p->style & WS_CHILD)) break;
-  }
-  mark_dirty(w);
-  if (HDC dc = gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd)) {
-    draw3d::sunken_field(dc, RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)});
-    gdi::destroy_surface_dc(dc);
+  if (!w || !IsWindowVisible(hwnd)) return;
+  if (HDC dc = GetWindowDC(hwnd)) {
+    draw3d::sunken_field(dc, RECT{0, 0, static_cast<int16_t>(w->rect.right - w->rect.left),
+                                  static_cast<int16_t>(w->rect.bottom - w->rect.top)});
+    ReleaseDC(hwnd, dc);
   }
 }
 
