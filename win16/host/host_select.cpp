@@ -87,9 +87,13 @@ Host* create_host() {
   const char* choice = std::getenv("WIN16_HOST");
   if (choice && std::strcmp(choice, "headless") == 0) return make_headless_host(640, 480).release();
   if (auto sdl = make_sdl_host()) return sdl.release();
-  std::fprintf(stderr, "win16: cannot open the display (%s); running on the headless host\n",
+  // Without a display the program could show nothing and would wait for input that can
+  // never come: say why and stop, rather than hang.
+  std::fprintf(stderr,
+               "win16: cannot open the display (%s).\n"
+               "Run this program on a desktop, or set WIN16_HOST=headless to run it without one.\n",
                SDL_GetError());
-  return make_headless_host(640, 480).release();
+  std::exit(1);
 }
 
 }  // namespace
