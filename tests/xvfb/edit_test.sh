@@ -9,12 +9,7 @@ FILE="$WORK/first.bin"
 head -c 1000 "$SRC/samples/sample.bin" >"$FILE"
 SIZE=$(stat -c %s "$FILE")
 
-"$WORK/bin/bytana" "$FILE" >"$WORK/out.log" 2>&1 &
-PID=$!
-PIDS+=("$PID")
-MAIN=$(wait_window "FIRST.BIN - Bytana" 60) || fail "no main window with the file"
-xdotool windowfocus --sync "$MAIN"
-sleep 0.3
+start_bytana "FIRST.BIN - Bytana" out.log "$FILE"
 xdotool key --clearmodifiers ctrl+k
 xdotool type --delay 50 41
 xdotool key Next
@@ -32,12 +27,7 @@ wait_exit "$PID" 20 || fail "Ctrl+Q did not end the program"
 # The Open dialog, keyboard only.
 SECOND="$WORK/second.bin"
 printf 'second file' >"$SECOND"
-"$WORK/bin/bytana" >"$WORK/out2.log" 2>&1 &
-PID=$!
-PIDS+=("$PID")
-MAIN=$(wait_window Bytana 60) || fail "no main window"
-xdotool windowfocus --sync "$MAIN"
-sleep 0.3
+start_bytana Bytana out2.log
 xdotool key --clearmodifiers ctrl+o
 OPEN=$(wait_window "Open File as Binary Hex" 10) || fail "no Open dialog"
 xdotool windowfocus --sync "$OPEN"

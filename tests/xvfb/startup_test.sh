@@ -4,12 +4,7 @@
 source "$(dirname "$0")/xvfb_lib.sh"
 start_xvfb
 
-"$WORK/bin/bytana" >"$WORK/out.log" 2>&1 &
-PID=$!
-PIDS+=("$PID")
-MAIN=$(wait_window Bytana 60) || fail "no main window"
-xdotool windowfocus --sync "$MAIN"
-sleep 0.3
+start_bytana Bytana out.log
 
 before=$(visible_windows_of "$PID")
 xdotool key --clearmodifiers alt+f

@@ -70,6 +70,19 @@ wait_exit() {
   return 1
 }
 
+# start_bytana TITLE LOG [ARGS...]: starts the program, waits for its main window with
+# that title and gives it the focus; leaves the process in PID and the window in MAIN.
+start_bytana() {
+  local title=$1 log=$2
+  shift 2
+  "$WORK/bin/bytana" "$@" >"$WORK/$log" 2>&1 &
+  PID=$!
+  PIDS+=("$PID")
+  MAIN=$(wait_window "$title" 60) || fail "no main window \"$title\""
+  xdotool windowfocus --sync "$MAIN"
+  sleep 0.3
+}
+
 # wait_grep PATTERN FILE [SECONDS]: waits until the file holds a line matching PATTERN.
 wait_grep() {
   local pattern=$1 file=$2 secs=${3:-20}
