@@ -30,6 +30,10 @@ TEST(Startup, WithNoFileOnlyTheFileFreeCommandsAreUsable) {
   EXPECT_EQ(r.bottom - r.top, 395);
   EXPECT_EQ(r.left, 10);  // no settings file: the defaults
   EXPECT_EQ(r.top, 20);
+  // The desktop shows the program's icon for the window.
+  auto icon = s.host().icon(win16::testing::host_window(main));
+  EXPECT_EQ(icon.width, 32);
+  EXPECT_EQ(icon.height, 32);
   const std::set<UINT> usable = {102, 133, 199, 399, 903, 999};
   for (UINT id : kAllCommands)
     EXPECT_EQ(s.menu_enabled(id), usable.count(id) == 1) << "command " << id;

@@ -123,6 +123,12 @@ class Host {
   // The desktop clipboard, text in cp1252 bytes.
   virtual void set_clipboard_text(const std::string& text) = 0;
   virtual std::string clipboard_text() = 0;
+
+  // The picture the desktop shows for a window (task bar, window list), 0xAARRGGBB
+  // pixels, rows from the top. A host without such a place ignores it.
+  virtual void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) {
+    (void)id, (void)pixels, (void)width, (void)height;
+  }
 };
 
 // The host in use; created on first call by host_select.cpp: the headless host when the

@@ -97,3 +97,12 @@ BOOL DestroyIcon(HICON icon) {
   delete obj;
   return TRUE;
 }
+
+namespace win16::user {
+
+const res::Picture* icon_picture(HICON icon) {
+  auto* obj = handle_as<IconObject>(icon, HandleKind::Icon);
+  return obj ? obj->picture : nullptr;
+}
+
+}  // namespace win16::user

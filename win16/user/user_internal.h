@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "kernel/resources.h"
 #include "win16.h"
 
 namespace win16::user {
@@ -119,6 +120,9 @@ void menu_bar_keyboard(Window* w, uint8_t mnemonic);
 // Registers the layer's "BUTTON" class (controls/button.cpp); safe to call again. The
 // dialog manager and the message box call it before they create buttons.
 void register_button_class();
+
+// The compiled picture of an icon handle (LoadIcon), or nullptr.
+const res::Picture* icon_picture(HICON icon);
 
 // Host events as they reach USER, for the host selection code.
 void host_event(const host::Event& ev);

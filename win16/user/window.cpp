@@ -272,6 +272,9 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     ensure_surface(w);
     w->host_id = host::current().create_window(host_desc(w));
     if (w->host_id) task().host_windows[w->host_id] = hwnd;
+    // The class icon stands for the window on the desktop.
+    if (const res::Picture* icon = icon_picture(cls->wc.hIcon); icon && w->host_id && !w->owner)
+      host::current().set_icon(w->host_id, icon->pixels, icon->width, icon->height);
   }
 
   CREATESTRUCT cs{};

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ class HeadlessHost final : public Host {
   void set_cursor(Cursor c) override;
   void set_clipboard_text(const std::string& text) override;
   std::string clipboard_text() override;
+  void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override;
 
   // --- the test side; every call is thread-safe ----------------------------------------
   void push_event(const Event& ev);
@@ -107,6 +109,8 @@ class HeadlessHost final : public Host {
   bool write_png(HostWindowId id, const std::string& path);
 
   int beep_count();
+  // The pixels of the icon the layer gave a window (empty when none).
+  HeadlessImage icon(HostWindowId id);
   Cursor cursor();
   // The clipboard as the layer set it, cp1252 bytes.
   std::string clipboard() { return clipboard_text(); }
@@ -135,6 +139,7 @@ class HeadlessHost final : public Host {
   bool ended_ = false;
   uint64_t idle_epoch_ = 0;
   int beeps_ = 0;
+  std::map<HostWindowId, HeadlessImage> icons_;
   Cursor cursor_ = Cursor::Arrow;
   std::string clipboard_;
 };

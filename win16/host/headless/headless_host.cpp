@@ -304,6 +304,20 @@ int HeadlessHost::beep_count() {
   return beeps_;
 }
 
+void HeadlessHost::set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) {
+  std::lock_guard lock(mutex_);
+  HeadlessImage& image = icons_[id];
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+}
+
+HeadlessImage HeadlessHost::icon(HostWindowId id) {
+  std::lock_guard lock(mutex_);
+  auto it = icons_.find(id);
+  return it == icons_.end() ? HeadlessImage{} : it->second;
+}
+
 Cursor HeadlessHost::cursor() {
   std::lock_guard lock(mutex_);
   return cursor_;

@@ -166,6 +166,16 @@ class SdlHost final : public Host {
     std::erase_if(pending_, [id](const Event& ev) { return ev.window == id; });
   }
 
+  void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override {
+    SdlWindow* w = find(id);
+    if (!w || !pixels || width <= 0 || height <= 0) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(w->window, icon);
+    SDL_FreeSurface(icon);
+  }
+
   void set_title(HostWindowId id, const std::string& title_utf8) override {
     if (SdlWindow* w = find(id)) {
       w->desc.title = title_utf8;
