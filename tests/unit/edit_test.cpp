@@ -332,6 +332,58 @@ TEST(EditModel, PositionsFromPixels) {
   EXPECT_EQ(t.x_of(3), 18);  // a password measures by its mask
 }
 
+TEST(EditModel, AUtf8TextStepsOverWholeCharacters) {
+  // "café" in UTF-8: the é is the two bytes C3 A9 and one character of 7 pixels.
+  const std::string cafe = "caf\xC3\xA9";
+  EditText t = model(cafe);
+  ASSERT_TRUE(t.utf8());
+  win16::user::EditMetrics m = t.metrics();
+  m.measure = [](std::string_view ch) { return ch == "\xC3\xA9" ? 7 : 100; };
+  t.set_metrics(m, 0);
+  std::vector<int> stops;
+  for (int i = 0; i < 5 && t.caret() < t.length(); ++i) {
+    t.move(EditMove::Right, false);
+    stops.push_back(t.caret());
+  }
+  EXPECT_EQ(stops, (std::vector<int>{1, 2, 3, 5}));  // four characters for the caret
+  t.move(EditMove::Left, false);
+  EXPECT_EQ(t.caret(), 3);
+  EXPECT_EQ(t.x_of(5), 10);
+  EXPECT_EQ(t.pos_at(0, 6), 3);
+  EXPECT_EQ(t.pos_at(0, 7), 5);
+  t.set_selection(0, 4);  // inside the é: its start
+  EXPECT_EQ(t.caret(), 3);
+  t.move(EditMove::End, false);
+  EXPECT_TRUE(t.erase_back());
+  EXPECT_EQ(t.text(), "caf");
+  t = model(cafe);
+  t.set_selection(3, 3);
+  EXPECT_TRUE(t.erase_forward());
+  EXPECT_EQ(t.text(), "caf");
+
+  // Other texts stay bytes: a typed cp1252 é, and bytes that are not valid UTF-8 (until
+  // an edit leaves a valid UTF-8 text).
+  EditText typed = model("caf\xE9");
+  EXPECT_FALSE(typed.utf8());
+  typed.move(EditMove::Finish, false);
+  typed.move(EditMove::Left, false);
+  EXPECT_EQ(typed.caret(), 3);
+  EditText broken = model("\xC3\xA9\xFF");
+  EXPECT_FALSE(broken.utf8());
+  broken.move(EditMove::Finish, false);
+  broken.erase_back();
+  EXPECT_EQ(broken.text(), "\xC3\xA9");
+  EXPECT_TRUE(broken.utf8());
+  broken.move(EditMove::Left, false);
+  EXPECT_EQ(broken.caret(), 0);
+
+  // The limit never cuts a UTF-8 character in half.
+  EditText limited = model("");
+  limited.set_limit(4);
+  EXPECT_TRUE(limited.replace_selection(cafe).truncated);
+  EXPECT_EQ(limited.text(), "caf");
+}
+
 // --- fields on the headless host ----------------------------------------------------------
 
 struct Note {
@@ -755,6 +807,61 @@ TEST_F(EditField, ShowsTextInASunkenFieldWithTheParentsColours) {
   EXPECT_EQ(px(5, h - 2), 0xC0C0C0u);
   EXPECT_EQ(px(w - 2, 5), 0xC0C0C0u);
   EXPECT_EQ(px(w - 6, h / 2), 0xFFFFFFu);  // the white field of CTLCOLOR_EDIT
+}
+
+TEST_F(EditField, AUtf8FileNameIsShownMeasuredAndErasedAsUtf8) {
+  const std::string cafe = "caf\xC3\xA9";
+  HWND e = field(ES_AUTOHSCROLL, cafe.c_str());
+  UpdateWindow(parent_);
+  RECT fr;
+  SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+  // What TextOut shows for "café" in the field's font, black on white, as the reference.
+  HDC mdc = CreateCompatibleDC(0);
+  HBITMAP bm = CreateCompatibleBitmap(mdc, 100, 40);
+  HGDIOBJ old_bm = SelectObject(mdc, bm);
+  HGDIOBJ old_font = SelectObject(mdc, GetStockObject(SYSTEM_FONT));
+  RECT all{0, 0, 100, 40};
+  FillRect(mdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(mdc, RGB(0, 0, 0));
+  SetBkMode(mdc, TRANSPARENT);
+  TextOut(mdc, 0, 0, cafe.data(), static_cast<int>(cafe.size()));
+  auto width = [&](const std::string& s) {
+    SIZE size{};
+    GetTextExtentPoint(mdc, s.data(), static_cast<int>(s.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  int shown = width(cafe), left = width("caf");
+  ASSERT_LT(shown, width("caf\xC3\xA9\xC3"));  // four characters, not the five bytes
+  // The é's cells in the field hold the same pixels as the reference's.
+  int ink = 0, differ = 0;
+  for (int y = 0; y < fr.bottom - fr.top; ++y)
+    for (int x = left; x < shown; ++x) {
+      COLORREF p = GetPixel(mdc, x, y);
+      uint32_t want = (GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p);
+      ink += want != 0xFFFFFFu;
+      differ += want != win16::testing::client_pixel(e, fr.left + x, fr.top + y);
+    }
+  SelectObject(mdc, old_font);
+  DeleteObject(SelectObject(mdc, old_bm));
+  DeleteDC(mdc);
+  EXPECT_GT(ink, 5);
+  EXPECT_EQ(differ, 0);
+  key(VK_END);
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, fr.left + shown);
+  key(VK_LEFT);
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, fr.left + left);
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(3, 3));
+  key(VK_END);
+  key(VK_BACK);
+  EXPECT_EQ(text(e), "caf");
+  // A typed é is the cp1252 byte, and stays one.
+  type("\xE9");
+  EXPECT_EQ(text(e), "caf\xE9");
+  key(VK_BACK);
+  EXPECT_EQ(text(e), "caf");
 }
 
 TEST_F(EditField, DisabledFieldShowsGreyText) {

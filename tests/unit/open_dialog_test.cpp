@@ -186,6 +186,38 @@ class OpenDialog : public ::testing::Test {
     return path;
   }
 
+  // The pixels of `text` as TextOut draws it in a window's font, black on white, against
+  // the window's own where the text stands at `box.left` and is centred in `box`'s
+  // height: how many differ; -1 when the reference has no ink at all.
+  static int differs_from_text_out(HWND w, const RECT& box, const std::string& text) {
+    HDC mdc = CreateCompatibleDC(0);
+    HBITMAP bm = CreateCompatibleBitmap(mdc, 200, 40);
+    HGDIOBJ old_bm = SelectObject(mdc, bm);
+    HFONT font = static_cast<HFONT>(SendMessage(w, WM_GETFONT, 0, 0));
+    HGDIOBJ old_font = SelectObject(mdc, font ? font : GetStockObject(SYSTEM_FONT));
+    RECT all{0, 0, 200, 40};
+    FillRect(mdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(mdc, TRANSPARENT);
+    TextOut(mdc, 0, 0, text.data(), static_cast<int>(text.size()));
+    TEXTMETRIC tm{};
+    GetTextMetrics(mdc, &tm);
+    SIZE size{};
+    GetTextExtentPoint(mdc, text.data(), static_cast<int>(text.size()), &size);
+    int top = box.top + (box.bottom - box.top - tm.tmHeight) / 2;
+    int ink = 0, differ = 0;
+    for (int y = 0; y < tm.tmHeight; ++y)
+      for (int x = 0; x < size.cx; ++x) {
+        COLORREF c = GetPixel(mdc, x, y);
+        uint32_t want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        ink += want != 0xFFFFFFu;
+        differ += want != win16::testing::client_pixel(w, box.left + x, top + y);
+      }
+    SelectObject(mdc, old_font);
+    DeleteObject(SelectObject(mdc, old_bm));
+    DeleteDC(mdc);
+    return ink ? differ : -1;
+  }
+
   std::unique_ptr<win16::host::HeadlessHost> host_ = std::make_unique<win16::host::HeadlessHost>();
   std::thread program_;
   std::atomic<bool> done_{false};
@@ -418,6 +450,51 @@ TEST_F(OpenDialog, KeyboardOnlyTypeListFolderListAndFiles) {
   EXPECT_EQ(r.result, TRUE);
   EXPECT_EQ(std::string(r.file), dir_ + "/sub/inner.txt");
   EXPECT_EQ(r.ofn.nFilterIndex, 2u);
+}
+
+// A Linux file name in UTF-8: "café.bin".
+const std::string kCafe = "caf\xC3\xA9.bin";
+
+TEST_F(OpenDialog, AUtf8NameIsShownAsUtf8AndChosenAsItIsOnDisk) {
+  std::ofstream(dir_ + "/" + kCafe) << "data";
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  HWND files = item(IDC_OPEN_FILES);
+  ASSERT_EQ(items(files), (Names{"a.bin", "B.TXT", kCafe}));
+  click_item(files, kCafe);
+  EXPECT_EQ(text(IDC_OPEN_NAME), kCafe);
+  HWND name = item(IDC_OPEN_NAME);
+  RECT fr;
+  SendMessage(name, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+  EXPECT_EQ(differs_from_text_out(name, fr, kCafe), 0) << "the name field";
+  screenshot("utf8-name");
+  key(VK_RETURN);
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, TRUE);
+  EXPECT_EQ(std::string(r.file), dir_ + "/" + kCafe);
+  EXPECT_EQ(std::string(r.title), kCafe);
+}
+
+TEST_F(OpenDialog, NamesTypedInCp1252FindTheirUtf8FilesFoldersAndPatterns) {
+  std::ofstream(dir_ + "/" + kCafe) << "data";
+  std::ofstream(dir_ + "/caf\xE9.txt") << "a cp1252 name stays as it is";
+  fs::create_directories(dir_ + "/d\xC3\xADr");  // "dír"
+  std::ofstream(dir_ + "/d\xC3\xADr/x.bin") << "data";
+  Dialog& r = start(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
+  // The keyboard gives cp1252: é is E9, í is ED.
+  type("caf\xE9*\n");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), (Names{kCafe, "caf\xE9.txt"}));
+  type("caf?.bin\n");  // "?" is one character of a UTF-8 name
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{kCafe});
+  type("d\xEDr/*.*\n");
+  EXPECT_EQ(selected_folder(), "d\xC3\xADr");
+  EXPECT_EQ(items(item(IDC_OPEN_FILES)), Names{"x.bin"});
+  type("..\n");
+  type("d\xEDr\n");
+  EXPECT_EQ(selected_folder(), "d\xC3\xADr");
+  type(dir_ + "/caf\xE9.bin\n");
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(r.result, TRUE);
+  EXPECT_EQ(std::string(r.file), dir_ + "/" + kCafe);
 }
 
 TEST_F(OpenDialog, ARecordOfTheWrongSizeFailsWithoutADialog) {

@@ -18,6 +18,9 @@
 // only an existing file is taken, else a message box says it was not found and the
 // dialog stays; OFN_PATHMUSTEXIST does the same for a folder that does not exist. OK
 // while the folder list has the focus enters the folder selected there.
+// Linux names are mostly UTF-8, but the keyboard types cp1252 ("é" is E9): a typed name,
+// folder or pattern that is not valid UTF-8 also stands for its UTF-8 form, which is used
+// when only that one is on disk, and the path handed back is the name as it is on disk.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "commdlg/open_files.h"
+#include "gdi/gdi_internal.h"
 #include "kernel/resources.h"
 #include "res/commdlg_ids.h"
 #include "win16.h"
@@ -66,7 +70,8 @@ OpenState* state_of(HWND dlg) {
 }
 
 std::vector<std::string> patterns_of(const OpenState* s) {
-  if (!s->typed.empty()) return s->typed;
+  // A typed pattern with cp1252 letters also finds the UTF-8 names they spell.
+  if (!s->typed.empty()) return with_utf8_forms(s->typed);
   if (s->type >= 0 && s->type < static_cast<int>(s->types.size()) &&
       !s->types[s->type].patterns.empty())
     return s->types[s->type].patterns;
@@ -234,7 +239,8 @@ void take_name(HWND dlg, OpenState* s, std::string text) {
   if (has_wildcard(text)) {
     std::string where = folder_of(text);
     std::string pattern = where.empty() ? text : name_of(text);
-    std::string folder = where.empty() ? s->folder : resolve_path(s->folder, where, s->home);
+    std::string folder =
+        where.empty() ? s->folder : on_disk(resolve_path(s->folder, where, s->home));
     std::vector<std::string> old = s->typed;
     s->typed = split_patterns(pattern);
     if (!enter_folder(dlg, s, folder)) {
@@ -245,7 +251,8 @@ void take_name(HWND dlg, OpenState* s, std::string text) {
     set_name_field(dlg, pattern, true);
     return;
   }
-  std::string path = resolve_path(s->folder, text, s->home);
+  // A name typed in cp1252 that is not there as typed may name a UTF-8 file or folder.
+  std::string path = on_disk(resolve_path(s->folder, text, s->home));
   if (is_folder(path)) {
     if (enter_folder(dlg, s, path))
       set_name_field(dlg, join_patterns(s->typed), true);
@@ -393,8 +400,9 @@ void draw_folder_item(OpenState* s, const DRAWITEMSTRUCT* di) {
     }
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
-    ExtTextOut(dc, tx, r.top + (r.bottom - r.top - tm.tmHeight) / 2, ETO_CLIPPED, &r, name.data(),
-               static_cast<UINT>(name.size()), nullptr);
+    // Folder names are often UTF-8, and shown so; the width above was measured the same way.
+    gdi::ext_text_out_shown(dc, tx, r.top + (r.bottom - r.top - tm.tmHeight) / 2, ETO_CLIPPED, &r,
+                            name.data(), static_cast<UINT>(name.size()));
   }
   if (di->itemAction & ODA_FOCUS) DrawFocusRect(dc, &box);
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "gdi/gdi_internal.h"
+
 namespace win16::commdlg {
 
 namespace {
@@ -21,21 +23,35 @@ std::string trim(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+bool continues(const char* p) {
+  return (static_cast<unsigned char>(*p) & 0xC0) == 0x80;
+}
+
 // "*" and "?" against a name, ASCII letters folded; iterative with one back-track point,
-// so that a long name cannot make it slow.
-bool glob(const char* name, const char* pat) {
+// so that a long name cannot make it slow. In a UTF-8 name "?" stands for one whole
+// character, and "*" gives back whole characters.
+bool glob(const char* name, const char* pat, bool utf8) {
   const char* star = nullptr;
   const char* resume = nullptr;
+  auto next = [utf8](const char* p) {
+    ++p;
+    if (utf8)
+      while (*p && continues(p)) ++p;
+    return p;
+  };
   while (*name) {
     if (*pat == '*') {
       star = pat++;
       resume = name;
-    } else if (*pat == '?' || (*pat && fold(*pat) == fold(*name))) {
+    } else if (*pat == '?') {
+      ++pat;
+      name = next(name);
+    } else if (*pat && fold(*pat) == fold(*name)) {
       ++pat;
       ++name;
     } else if (star) {
       pat = star + 1;
-      name = ++resume;
+      name = resume = next(resume);
     } else {
       return false;
     }
@@ -82,10 +98,11 @@ bool name_matches(const std::string& name, const std::string& pattern) {
   if (name.empty() || pattern.empty()) return false;
   if (name[0] == '.' && pattern[0] != '.') return false;
   if (pattern == "*.*") return true;
-  if (glob(name.c_str(), pattern.c_str())) return true;
+  bool utf8 = gdi::shows_as_utf8(name.data(), static_cast<int>(name.size()));
+  if (glob(name.c_str(), pattern.c_str(), utf8)) return true;
   // "name.*" also finds "name", which has no extension at all.
   if (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0)
-    return glob(name.c_str(), pattern.substr(0, pattern.size() - 2).c_str());
+    return glob(name.c_str(), pattern.substr(0, pattern.size() - 2).c_str(), utf8);
   return false;
 }
 
@@ -153,6 +170,34 @@ std::vector<std::string> path_chain(const std::string& path) {
     if (j == std::string::npos) j = path.size();
     out.push_back(path.substr(0, j));
     i = j + 1;
+  }
+  return out;
+}
+
+std::string utf8_form(const std::string& text) {
+  bool high = std::any_of(text.begin(), text.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  // Valid UTF-8 with a high byte always holds a multi-byte sequence.
+  if (!high || gdi::shows_as_utf8(text.data(), static_cast<int>(text.size()))) return "";
+  return gdi::cp1252_to_utf8(text);
+}
+
+std::string on_disk(const std::string& path) {
+  if (exists(path)) return path;
+  std::string u = utf8_form(path);
+  if (u.empty()) return path;
+  if (exists(u)) return u;
+  std::string folder = folder_of(path);
+  if (!folder.empty() && !is_folder(folder) && is_folder(folder_of(u))) return u;
+  return path;
+}
+
+std::vector<std::string> with_utf8_forms(const std::vector<std::string>& patterns) {
+  std::vector<std::string> out;
+  for (const std::string& p : patterns) {
+    out.push_back(p);
+    std::string u = utf8_form(p);
+    if (!u.empty()) out.push_back(u);
   }
   return out;
 }

@@ -21,7 +21,8 @@ std::vector<std::string> split_patterns(const std::string& text);
 bool has_wildcard(const std::string& text);
 // A name against a pattern of "*" and "?": ASCII letters match without regard to case;
 // "*.*" (and "*") match every name, and "name.*" matches "name" too, as under DOS. A name
-// that begins with "." matches only a pattern that begins with "." itself.
+// that begins with "." matches only a pattern that begins with "." itself. In a name that
+// is UTF-8, "?" stands for one character, whatever its bytes.
 bool name_matches(const std::string& name, const std::string& pattern);
 bool name_matches_any(const std::string& name, const std::vector<std::string>& patterns);
 // Whether a pattern list asks for hidden (dot) names at all.
@@ -39,6 +40,17 @@ std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
 // The folders from the root down to `path` itself: "/", "/a", "/a/b".
 std::vector<std::string> path_chain(const std::string& path);
+
+// The UTF-8 form of a name typed in cp1252 ("caf\xE9" as the keyboard gives it), for a name
+// with bytes of 0x80 and above that is not valid UTF-8; "" for any other name, which has
+// no second form.
+std::string utf8_form(const std::string& text);
+// A path as it is on disk: itself when something is there, else its UTF-8 form when that
+// exists or when only that form's folder does; else the path as given.
+std::string on_disk(const std::string& path);
+// Patterns with the UTF-8 form of each that has one next to it, so that a typed pattern
+// matches names in either form.
+std::vector<std::string> with_utf8_forms(const std::vector<std::string>& patterns);
 
 bool is_folder(const std::string& path);
 // True when something is there (a file, a device, a folder): what OFN_FILEMUSTEXIST asks.

@@ -1,7 +1,10 @@
 // The character sets GDI draws: Windows ANSI (code page 1252) for every font but the OEM
 // one (code page 437), and UTF-8 for the strings that are plainly UTF-8 (file paths).
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "gdi/gdi_internal.h"
 
 #include "gdi/fonts.h"
 
@@ -92,6 +95,26 @@ void decode_utf8(const char* s, int n, std::vector<uint32_t>& out, std::vector<i
     out.push_back(cp);
     i += len;
   }
+}
+
+std::string cp1252_to_utf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  for (unsigned char b : s) {
+    uint32_t u = cp1252_char(b);
+    if (u == 0) u = b;  // undefined in the code page: the C1 control of that value
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
 }
 
 }  // namespace win16::gdi

@@ -6,6 +6,8 @@
 // filled with the background colour before the glyphs are drawn.
 #include "gdi/text.h"
 
+#include "gdi/gdi_internal.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -264,6 +266,11 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, U
 
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
   return text_out(dc, x, y, 0, nullptr, text, count, nullptr, true);
+}
+
+BOOL win16::gdi::ext_text_out_shown(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text,
+                                    UINT count) {
+  return text_out(dc, x, y, options, rect, text, static_cast<int>(count), nullptr, true);
 }
 
 BOOL GetTextExtentPoint(HDC h, LPCSTR text, int count, LPSIZE size) {

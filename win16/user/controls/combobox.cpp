@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "gdi/gdi_internal.h"
 #include "user/controls/list_controls.h"
 #include "user/draw3d.h"
 #include "user/user_internal.h"
@@ -301,8 +302,8 @@ void paint(HWND hwnd, Combo* c) {
                      : hilite ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                               : GetTextColor(dc));
     int old_mode = SetBkMode(dc, TRANSPARENT);
-    ExtTextOut(dc, box.left + 2, box.top + (box.bottom - box.top - tm.tmHeight) / 2, ETO_CLIPPED,
-               &box, text.data(), static_cast<UINT>(text.size()), nullptr);
+    gdi::ext_text_out_shown(dc, box.left + 2, box.top + (box.bottom - box.top - tm.tmHeight) / 2,
+                            ETO_CLIPPED, &box, text.data(), static_cast<UINT>(text.size()));
     SetBkMode(dc, old_mode);
   }
   if (hilite) draw3d::focus_rect(dc, box);

@@ -62,10 +62,12 @@ int visible_lines(const Edit* e) {
 
 int format_width(const Edit* e) { return std::max(0, e->format.right - e->format.left); }
 
-// Widths of the font's characters, measured once per font.
+// Widths of the font's characters, measured once per font; the characters of a UTF-8
+// text beyond ASCII are measured by GDI as it draws them, whole.
 void measure_font(HWND hwnd, Edit* e) {
+  HFONT font = control_font(hwnd);
   HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, control_font(hwnd));
+  HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   int widths[256] = {};
@@ -79,6 +81,15 @@ void measure_font(HWND hwnd, Edit* e) {
   // Tab stops every 32 dialog units, eight average characters.
   m.tab = multiline(hwnd) ? 8 * e->ave_width : 0;
   m.mask = e->text.metrics().mask;
+  m.measure = [font](std::string_view ch) {
+    HDC mdc = CreateCompatibleDC(0);
+    HGDIOBJ was = SelectObject(mdc, font);
+    SIZE size{};
+    GetTextExtentPoint(mdc, ch.data(), static_cast<int>(ch.size()), &size);
+    SelectObject(mdc, was);
+    DeleteDC(mdc);
+    return static_cast<int>(size.cx);
+  };
   e->text.set_metrics(m, 0);
 }
 
@@ -125,28 +136,40 @@ void keep_caret_visible(HWND hwnd, Edit* e) {
   const EditText& t = e->text;
   int width = format_width(e);
   if (!t.multiline()) {
+    // Steps count characters, which a UTF-8 text has fewer of than bytes.
+    auto back = [&](int pos, int n) {
+      while (n-- > 0 && pos > 0) pos = t.step_back(pos);
+      return pos;
+    };
+    auto ahead = [&](int pos, int n) {
+      while (n-- > 0 && pos < t.length()) pos = t.step_forward(pos);
+      return pos;
+    };
     int caret = t.caret();
-    if (caret < e->first) e->first = std::max(0, caret - kScrollChars);
+    e->first = t.char_start(e->first);
+    if (caret < e->first) e->first = back(caret, kScrollChars);
     if (t.width_between(e->first, caret) > width) {
       // The first character from which the caret shows, then on to a whole step of ten.
       int from = caret, room = width;
       while (from > e->first) {
-        int w = t.width_between(from - 1, from);
+        int prev = t.step_back(from);
+        int w = t.width_between(prev, from);
         if (room - w < 0) break;
         room -= w;
-        --from;
+        from = prev;
       }
-      int steps = (from - e->first + kScrollChars - 1) / kScrollChars;
+      int steps = (t.char_count(e->first, from) + kScrollChars - 1) / kScrollChars;
       // A field narrower than ten characters keeps a quarter of its width of text
       // before the caret, so the jump never leaves it empty.
       int keep = caret, kept = 0;
       while (keep > 0) {
-        int w = t.width_between(keep - 1, keep);
+        int prev = t.step_back(keep);
+        int w = t.width_between(prev, keep);
         if (kept + w > width / 4) break;
         kept += w;
-        --keep;
+        keep = prev;
       }
-      e->first = std::max(from, std::min(e->first + steps * kScrollChars, keep));
+      e->first = std::max(from, std::min(ahead(e->first, steps * kScrollChars), keep));
     }
     return;
   }
@@ -215,7 +238,8 @@ void enter(HWND hwnd, Edit* e, const std::string& s, bool typing) {
       if (fits(hwnd, e, trial)) lo = mid;
       else hi = mid - 1;
     }
-    // A line break goes in whole or not at all.
+    // A UTF-8 character, like a line break, goes in whole or not at all.
+    lo = EditText::whole_prefix(s, lo);
     if (lo > 0 && lo < s.size() && s[lo - 1] == '\r' && s[lo] == '\n') --lo;
     e->text = before;
     r = lo > 0 || before.has_selection() ? e->text.replace_selection(s.substr(0, lo), options)
@@ -276,7 +300,7 @@ void draw_piece(HWND hwnd, const Edit* e, HDC dc, int from, int to, int y, bool 
   char mask = t.metrics().mask;
   UINT opaque = selected ? ETO_OPAQUE : 0;
   if (mask) {
-    std::string shown(static_cast<size_t>(to - from), mask);
+    std::string shown(static_cast<size_t>(t.char_count(from, to)), mask);
     ExtTextOut(dc, left, y, ETO_CLIPPED | opaque, &box, shown.data(), shown.size(), nullptr);
     return;
   }
@@ -288,8 +312,13 @@ void draw_piece(HWND hwnd, const Edit* e, HDC dc, int from, int to, int y, bool 
       RECT piece{static_cast<int16_t>(x), cells.top,
                  static_cast<int16_t>(e->format.left + shown_x(e, i)), cells.bottom};
       IntersectRect(&piece, &piece, &e->format);
-      ExtTextOut(dc, x, y, ETO_CLIPPED | opaque, &piece, t.text().data() + start,
-                 static_cast<UINT>(i - start), nullptr);
+      // A UTF-8 text is drawn as UTF-8, as the model measures it.
+      if (t.utf8())
+        gdi::ext_text_out_shown(dc, x, y, ETO_CLIPPED | opaque, &piece, t.text().data() + start,
+                                static_cast<UINT>(i - start));
+      else
+        ExtTextOut(dc, x, y, ETO_CLIPPED | opaque, &piece, t.text().data() + start,
+                   static_cast<UINT>(i - start), nullptr);
     }
     if (i < to && selected) {
       // A selected tab shows as highlighted room.

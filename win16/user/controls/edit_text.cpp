@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/gdi_internal.h"
 #include "win16.h"
 
 namespace win16::user {
@@ -15,6 +16,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // Word characters for Ctrl+arrows and double clicks: anything that is not a blank and
 // not part of a line break.
 bool is_word(char c) { return !is_blank(c) && c != '\r' && c != '\n'; }
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -37,8 +40,9 @@ void EditText::set_selection(int start, int end) {
   int n = length();
   if (end < 0 || end > n) end = n;
   if (start > n) start = n;
-  anchor_ = start;
-  caret_ = end;
+  // A position inside a UTF-8 character means the character's start.
+  anchor_ = char_start(start);
+  caret_ = char_start(end);
 }
 
 void EditText::select_word(int pos) {
@@ -108,6 +112,7 @@ EditText::Result EditText::replace_selection(std::string_view s, Options options
     if (room < static_cast<int>(insert.size())) {
       room = std::max(room, 0);
       // A line break is never cut in half.
+      room = static_cast<int>(whole_prefix(insert, static_cast<size_t>(room)));
       if (room > 0 && insert[static_cast<size_t>(room - 1)] == '\r' &&
           static_cast<size_t>(room) < insert.size() && insert[static_cast<size_t>(room)] == '\n')
         --room;
@@ -185,26 +190,75 @@ bool EditText::undo() {
   return true;
 }
 
-int EditText::char_width(unsigned char c, int x) const {
+int EditText::char_len(int i) const {
+  if (!utf8_) return 1;
+  auto c = static_cast<unsigned char>(text_[static_cast<size_t>(i)]);
+  int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+  return std::min(len, length() - i);
+}
+
+int EditText::char_width(int i, int x) const {
   if (metrics_.mask) return metrics_.width[static_cast<unsigned char>(metrics_.mask)];
+  auto c = static_cast<unsigned char>(text_[static_cast<size_t>(i)]);
   if (c == '\t' && metrics_.tab > 0) return (x / metrics_.tab + 1) * metrics_.tab - x;
-  return metrics_.width[c];
+  if (!utf8_ || c < 0x80) return metrics_.width[c];
+  // A UTF-8 character is measured whole, once per set of metrics.
+  int len = char_len(i);
+  uint32_t key = 0;
+  for (int k = 0; k < len; ++k) key = (key << 8) | static_cast<unsigned char>(text_[static_cast<size_t>(i + k)]);
+  auto it = wide_.find(key);
+  if (it != wide_.end()) return it->second;
+  int w = 0;
+  std::string_view ch(text_.data() + i, static_cast<size_t>(len));
+  if (metrics_.measure) {
+    w = metrics_.measure(ch);
+  } else {
+    for (char b : ch) w += metrics_.width[static_cast<unsigned char>(b)];
+  }
+  wide_.emplace(key, w);
+  return w;
 }
 
 int EditText::step_back(int pos) const {
   if (pos <= 0) return 0;
+  pos = std::min(pos, length());
   if (pos >= 2 && text_.compare(static_cast<size_t>(pos - 2), 2, "\r\n") == 0) return pos - 2;
-  return pos - 1;
+  return char_start(pos - 1);
 }
 
 int EditText::step_forward(int pos) const {
   if (pos >= length()) return length();
+  pos = std::max(pos, 0);
   if (text_.compare(static_cast<size_t>(pos), 2, "\r\n") == 0) return pos + 2;
-  return pos + 1;
+  return char_start(pos) + char_len(char_start(pos));
+}
+
+int EditText::char_start(int pos) const {
+  pos = std::clamp(pos, 0, length());
+  if (utf8_)
+    while (pos > 0 && pos < length() && is_continuation(text_[static_cast<size_t>(pos)])) --pos;
+  return pos;
+}
+
+int EditText::char_count(int from, int to) const {
+  from = std::clamp(from, 0, length());
+  to = std::clamp(to, from, length());
+  if (!utf8_) return to - from;
+  int n = 0;
+  for (int i = from; i < to; ++i) n += is_continuation(text_[static_cast<size_t>(i)]) ? 0 : 1;
+  return n;
+}
+
+size_t EditText::whole_prefix(std::string_view s, size_t n) {
+  if (n >= s.size()) return s.size();
+  if (!gdi::shows_as_utf8(s.data(), static_cast<int>(s.size()))) return n;
+  while (n > 0 && is_continuation(s[n])) --n;
+  return n;
 }
 
 void EditText::set_metrics(const EditMetrics& metrics, int wrap_width) {
   metrics_ = metrics;
+  wide_.clear();
   wrap_width_ = wrap_width;
   layout();
 }
@@ -212,6 +266,9 @@ void EditText::set_metrics(const EditMetrics& metrics, int wrap_width) {
 void EditText::layout() {
   lines_.clear();
   int n = length();
+  utf8_ = gdi::shows_as_utf8(text_.data(), n);
+  anchor_ = char_start(anchor_);
+  caret_ = char_start(caret_);
   if (!multiline_) {
     lines_.push_back(EditLine{0, n, n});
     return;
@@ -233,9 +290,10 @@ void EditText::wrap_hard_line(int begin, int end, int next_after) {
   for (;;) {
     int x = 0, i = pos, blank_run = -1;
     bool overflow = false;
-    for (; i < end; ++i) {
+    for (int len = 1; i < end; i += len) {
       char c = text_[static_cast<size_t>(i)];
-      int w = char_width(static_cast<unsigned char>(c), x);
+      len = char_len(i);
+      int w = char_width(i, x);
       if (c == ' ') {
         // Blanks never push a line over the edge; a break may come after them.
         if (i > pos && text_[static_cast<size_t>(i - 1)] != ' ') blank_run = i;
@@ -257,7 +315,7 @@ void EditText::wrap_hard_line(int begin, int end, int next_after) {
     } else {
       // A word wider than the line: broken where it reaches the edge, one character
       // at the least.
-      shown = std::max(i - pos, 1);
+      shown = std::max(i - pos, char_len(pos));
       next = pos + shown;
     }
     lines_.push_back(EditLine{pos, shown, next});
@@ -273,15 +331,15 @@ int EditText::line_of(int pos) const {
 }
 
 int EditText::x_of(int pos) const {
-  pos = std::clamp(pos, 0, length());
+  pos = char_start(pos);
   const EditLine& l = lines_[static_cast<size_t>(line_of(pos))];
   int x = 0;
-  for (int i = l.start; i < pos; ++i) {
+  for (int i = l.start; i < pos; i += char_len(i)) {
     char c = text_[static_cast<size_t>(i)];
     if (c == '\r' || c == '\n') {
       if (i >= l.start + l.length) break;
     }
-    x += char_width(static_cast<unsigned char>(c), x);
+    x += char_width(i, x);
   }
   return x;
 }
@@ -290,8 +348,8 @@ int EditText::pos_at(int line, int x) const {
   line = std::clamp(line, 0, line_count() - 1);
   const EditLine& l = lines_[static_cast<size_t>(line)];
   int cur = 0;
-  for (int i = l.start; i < l.start + l.length; ++i) {
-    int w = char_width(static_cast<unsigned char>(text_[static_cast<size_t>(i)]), cur);
+  for (int i = l.start; i < l.start + l.length; i += char_len(i)) {
+    int w = char_width(i, cur);
     if (x < cur + (w + 1) / 2) return i;
     cur += w;
   }
@@ -302,16 +360,15 @@ int EditText::line_width(int line) const {
   if (line < 0 || line >= line_count()) return 0;
   const EditLine& l = lines_[static_cast<size_t>(line)];
   int x = 0;
-  for (int i = l.start; i < l.start + l.length; ++i)
-    x += char_width(static_cast<unsigned char>(text_[static_cast<size_t>(i)]), x);
+  for (int i = l.start; i < l.start + l.length; i += char_len(i)) x += char_width(i, x);
   return x;
 }
 
 int EditText::width_between(int from, int to) const {
-  from = std::clamp(from, 0, length());
+  from = char_start(from);
   to = std::clamp(to, from, length());
   int x = 0;
-  for (int i = from; i < to; ++i) x += char_width(static_cast<unsigned char>(text_[static_cast<size_t>(i)]), x);
+  for (int i = from; i < to; i += char_len(i)) x += char_width(i, x);
   return x;
 }
 

@@ -1,17 +1,24 @@
 // The text model of the edit control, apart from any window: the text, the selection,
 // the lines it is shown in, caret movement, the text limit and the one level of undo.
 //
-// Text is cp1252 bytes and positions count bytes, as in Windows. A line break is the pair
-// CR LF and is stepped over as one character; a multi-line model without a wrap width
+// Text is cp1252 bytes and positions count bytes, as in Windows. A text that is valid
+// UTF-8 with at least one multi-byte sequence (a Linux file name) is read as UTF-8, as
+// TextOut reads it: a sequence is then one character, which the caret, the selection and
+// erasing step over whole and which is measured as one. A line break is the pair CR LF
+// and is stepped over as one character; a multi-line model without a wrap width
 // breaks lines only there, with a wrap width it also breaks a line at the last blank that
 // keeps it inside that width (a word wider than the width is broken where it reaches the
 // edge), and blanks at such a break hang past the edge. Widths come from EditMetrics, the
-// advance of each byte in the control's font, so the model can be tested with any table.
+// advance of each byte in the control's font (and a measure for the characters of UTF-8
+// text beyond ASCII), so the model can be tested with any table.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace win16::user {
@@ -20,6 +27,8 @@ struct EditMetrics {
   std::array<int, 256> width{};  // advance of each byte, in pixels
   int tab = 0;                   // distance between tab stops; 0: a tab is its glyph
   char mask = 0;                 // non-zero: every character shows as this one (passwords)
+  // The advance of one multi-byte UTF-8 character; none: the sum of its bytes' widths.
+  std::function<int(std::string_view)> measure;
 };
 
 // One shown line: characters [start, start + length) are drawn; `next` is where the
@@ -41,6 +50,18 @@ class EditText {
   bool multiline() const { return multiline_; }
   const std::string& text() const { return text_; }
   int length() const { return static_cast<int>(text_.size()); }
+  // Whether the text is read as UTF-8 (valid, with a multi-byte sequence).
+  bool utf8() const { return utf8_; }
+  // The character before and after a position (a UTF-8 sequence, CR LF, or one byte).
+  int step_back(int pos) const;
+  int step_forward(int pos) const;
+  // A position moved back to the start of the character it falls in.
+  int char_start(int pos) const;
+  // The characters in [from, to): bytes, or UTF-8 sequences.
+  int char_count(int from, int to) const;
+  // The longest beginning of `s`, at most `n` bytes, that splits no UTF-8 sequence of a
+  // UTF-8 text.
+  static size_t whole_prefix(std::string_view s, size_t n);
 
   // --- selection: from the anchor to the caret, in either order ---
   int anchor() const { return anchor_; }
@@ -129,9 +150,9 @@ class EditText {
   void move(EditMove how, bool extend, int lines = 1);
 
  private:
-  int char_width(unsigned char c, int x) const;
-  int step_back(int pos) const;
-  int step_forward(int pos) const;
+  // The bytes of the character at `i` and its width at `x` pixels into the line.
+  int char_len(int i) const;
+  int char_width(int i, int x) const;
   void layout();
   void wrap_hard_line(int begin, int end, int next_after);
   void remember_for_undo();
@@ -140,6 +161,7 @@ class EditText {
 
   bool multiline_;
   std::string text_;
+  bool utf8_ = false;
   int anchor_ = 0, caret_ = 0;
   int limit_ = 30000;
   EditCase case_ = EditCase::None;
@@ -153,6 +175,7 @@ class EditText {
   int goal_x_ = -1;  // the column Up and Down keep to, -1 until they are used
 
   EditMetrics metrics_;
+  mutable std::unordered_map<uint32_t, int> wide_;  // measured UTF-8 characters, by bytes
   int wrap_width_ = 0;
   std::vector<EditLine> lines_;
 };

@@ -213,8 +213,9 @@ void paint(HWND hwnd, ListBox* lb) {
                      : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                 : text_colour);
     const std::string& t = lb->items[i].text;
-    ExtTextOut(dc, r.left + 2, y + (h - tm.tmHeight) / 2, ETO_CLIPPED, &r, t.data(),
-               static_cast<UINT>(t.size()), nullptr);
+    // Items that are UTF-8 (file names) show as UTF-8, as TextOut shows them.
+    gdi::ext_text_out_shown(dc, r.left + 2, y + (h - tm.tmHeight) / 2, ETO_CLIPPED, &r, t.data(),
+                            static_cast<UINT>(t.size()));
   }
   // The focus rectangle marks the caret item, or where the first item would be.
   if (lb->focused && !lb->combo) {
