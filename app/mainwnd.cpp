@@ -148,7 +148,7 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
     case 1000 + CMD_FINDNEXT:
       // The record is offered for saving and editing ends; printing, going to a record and
       // searching come with their dialogs.
-      if (SaveIfChanged(hwnd, doc)) {
+      if (doc->FileHandle != 0 && SaveIfChanged(hwnd, doc)) {
         ResetEditing();
         UpdateCommands(hwnd, 1);
         MoveCursor(hwnd, doc->Cursor);
