@@ -1,6 +1,7 @@
 // Visibility, Z order, activation, keyboard focus and enabling.
 #include <algorithm>
 
+#include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
@@ -20,44 +21,10 @@ void move_to_top(HWND hwnd) {
   v.insert(v.begin(), hwnd);
 }
 
-std::string cp1252_to_utf8(const std::string& s) {
-  static const uint16_t high[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  std::string out;
-  for (unsigned char c : s) {
-    uint32_t u = c < 0x80 ? c : c < 0xA0 ? high[c - 0x80] : c;
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
-bool valid_utf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = s[i];
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (!n || (n == 2 && c < 0xC2) || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string host_title(const std::string& text) {
-  return valid_utf8(text) ? text : cp1252_to_utf8(text);
+  return gdi::shows_as_utf8(text.data(), static_cast<int>(text.size())) ? text : gdi::cp1252_to_utf8(text);
 }
 
 void TaskState::forget_window(HWND hwnd) {
