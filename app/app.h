@@ -2,34 +2,10 @@
 // command router, and the main window's layout.
 #pragma once
 
+#include "res/ids.h"
 #include "view/editor_state.h"
 #include "win16.h"
 
-// Command identifiers of menu 1000; a toolbar button has the id 1000 + the command's id.
-#define CMD_OPEN 102
-#define CMD_INFO 103
-#define CMD_CLOSE 104
-#define CMD_SAVE 110
-#define CMD_REVERT 113
-#define CMD_PRINT 121
-#define CMD_OPTIONS 133
-#define CMD_EXIT 199
-#define CMD_EDITHEX 230
-#define CMD_EDITSTRING 231
-#define CMD_STOP 240
-#define CMD_GOTO 310
-#define CMD_TOP 311
-#define CMD_PREVIOUS 312
-#define CMD_NEXT 313
-#define CMD_END 314
-#define CMD_TOPMOST 399
-#define CMD_FINDHEX 402
-#define CMD_FINDSTRING 403
-#define CMD_FINDNEXT 405
-#define CMD_CONTENTS 901
-#define CMD_SEARCHHELP 902
-#define CMD_HELPONHELP 903
-#define CMD_ABOUT 999
 
 extern EditorState* Editor;  // the EditorState of the main window, from its creation data
 

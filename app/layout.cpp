@@ -10,9 +10,9 @@ typedef struct tagToolbarEntry {
 } ToolbarEntry;
 
 static const ToolbarEntry Toolbar[] = {
-    {1102, 0}, {1104, 0}, {1110, 0}, {1121, 1}, {1103, 0}, {1230, 1}, {1231, 0},
-    {1240, 0}, {1310, 1}, {1311, 1}, {1312, 0}, {1313, 0}, {1314, 0}, {1402, 1},
-    {1403, 0}, {1405, 0}, {1133, 1}, {1999, 0}, {0, 0},
+    {TOOL_OPEN, 0}, {TOOL_CLOSE, 0}, {TOOL_SAVE, 0}, {TOOL_PRINT, 1}, {TOOL_INFO, 0}, {TOOL_EDITHEX, 1}, {TOOL_EDITSTRING, 0},
+    {TOOL_STOP, 0}, {TOOL_GOTO, 1}, {TOOL_TOP, 1}, {TOOL_PREVIOUS, 0}, {TOOL_NEXT, 0}, {TOOL_END, 0}, {TOOL_FINDHEX, 1},
+    {TOOL_FINDSTRING, 0}, {TOOL_FINDNEXT, 0}, {TOOL_OPTIONS, 1}, {TOOL_ABOUT, 0}, {0, 0},
 };
 
 typedef struct tagInfoField {
@@ -23,12 +23,12 @@ typedef struct tagInfoField {
 } InfoField;
 
 static const InfoField InfoFields[] = {
-    {5002, "Record:", 11, 293, 45, 14, SS_RIGHT}, {5003, "", 61, 293, 80, 14, SS_LEFT},
-    {5004, "Offset:", 11, 308, 45, 14, SS_RIGHT}, {5005, "", 61, 308, 80, 14, SS_LEFT},
-    {5006, "Binary:", 11, 323, 45, 14, SS_RIGHT}, {5007, "", 61, 323, 80, 14, SS_LEFT},
-    {5010, "File:", 170, 293, 40, 14, SS_RIGHT},  {5011, "", 215, 293, 360, 14, SS_LEFT},
-    {5008, "Size:", 170, 308, 40, 14, SS_RIGHT},  {5009, "", 215, 308, 360, 14, SS_LEFT},
-    {5012, "Mode:", 170, 323, 40, 14, SS_RIGHT},  {5013, "", 215, 323, 360, 14, SS_LEFT},
+    {ID_RECORD_LABEL, "Record:", 11, 293, 45, 14, SS_RIGHT}, {ID_RECORD, "", 61, 293, 80, 14, SS_LEFT},
+    {ID_OFFSET_LABEL, "Offset:", 11, 308, 45, 14, SS_RIGHT}, {ID_OFFSET, "", 61, 308, 80, 14, SS_LEFT},
+    {ID_BINARY_LABEL, "Binary:", 11, 323, 45, 14, SS_RIGHT}, {ID_BINARY, "", 61, 323, 80, 14, SS_LEFT},
+    {ID_FILE_LABEL, "File:", 170, 293, 40, 14, SS_RIGHT},  {ID_FILE, "", 215, 293, 360, 14, SS_LEFT},
+    {ID_SIZE_LABEL, "Size:", 170, 308, 40, 14, SS_RIGHT},  {ID_SIZE, "", 215, 308, 360, 14, SS_LEFT},
+    {ID_MODE_LABEL, "Mode:", 170, 323, 40, 14, SS_RIGHT},  {ID_MODE, "", 215, 323, 360, 14, SS_LEFT},
 };
 
 static int16_t CreateToolbar(HWND hwnd, const ToolbarEntry* table) {
@@ -39,7 +39,7 @@ static int16_t CreateToolbar(HWND hwnd, const ToolbarEntry* table) {
     else if (e->Spacing != 0) x = static_cast<int16_t>(e->Spacing);
     HWND button = CreateWindow("Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, 24, 22, hwnd,
                                e->Id, WapiState.Instance, nullptr);
-    if (!button) return ErrorBoxID(60025, static_cast<int>(e->Id));
+    if (!button) return ErrorBoxID(ERR_TOOLBUTTON, static_cast<int>(e->Id));
     x += 24;
   }
   return 1;
@@ -53,10 +53,10 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
   ViewRect.top = 28;
   if (!CreateToolbar(hwnd, Toolbar)) return 0;
   RecordScroll = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_LEFTALIGN, 585, 42, 16,
-                              238, hwnd, 5001, WapiState.Instance, nullptr);
+                              238, hwnd, ID_RECORDSCROLL, WapiState.Instance, nullptr);
   if (!RecordScroll) {
     UpdateCommands(hwnd, 0);
-    return ErrorBox("Can't create %s child window (ID:%d)", "Bytana", 5001);
+    return ErrorBox("Can't create %s child window (ID:%d)", "Bytana", ID_RECORDSCROLL);
   }
   SetScrollRange(RecordScroll, SB_CTL, 0, 0, TRUE);
   SetScrollPos(RecordScroll, SB_CTL, 0, TRUE);
@@ -78,13 +78,13 @@ int16_t DrawToolButton(uint16_t id, const DRAWITEMSTRUCT* draw) {
   RECT at = draw->rcItem;
   switch (draw->itemAction) {
     case ODA_DRAWENTIRE:
-      draw_picture(draw->hDC, IsWindowEnabled(draw->hwndItem) ? id : id + 1000, &at);
+      draw_picture(draw->hDC, IsWindowEnabled(draw->hwndItem) ? id : id + PIC_DISABLED, &at);
       break;
     case ODA_SELECT:
     case ODA_FOCUS:
       if (draw->itemState & ODS_FOCUS) draw_picture(draw->hDC, id, &at);
-      if (draw->itemState & ODS_DISABLED) draw_picture(draw->hDC, id + 1000, &at);
-      if (draw->itemState & ODS_SELECTED) draw_picture(draw->hDC, id + 2000, &at);
+      if (draw->itemState & ODS_DISABLED) draw_picture(draw->hDC, id + PIC_DISABLED, &at);
+      if (draw->itemState & ODS_SELECTED) draw_picture(draw->hDC, id + PIC_PRESSED, &at);
       break;
   }
   return 1;

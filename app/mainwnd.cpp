@@ -59,17 +59,16 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
+  // A toolbar button sends its command's id + TOOL_BASE: it is the same command.
+  if (id > TOOL_BASE + CMD_FIRST - 1 && id <= TOOL_BASE + CMD_LAST) id -= TOOL_BASE;
   switch (id) {
     case CMD_OPEN:
-    case 1000 + CMD_OPEN:
       if (OpenCommand(hwnd, doc)) UpdateCommands(hwnd, 1);
       return;
     case CMD_CLOSE:
-    case 1000 + CMD_CLOSE:
       if (CloseSession(hwnd, doc)) UpdateCommands(hwnd, 0);
       return;
     case CMD_SAVE:
-    case 1000 + CMD_SAVE:
       WriteBlock(hwnd, doc);
       return;
     case CMD_REVERT:
@@ -81,17 +80,14 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       }
       return;
     case CMD_OPTIONS:
-    case 1000 + CMD_OPTIONS:
       OptionsDialog(hwnd, Editor, SettingsPath);
       return;
     case CMD_EXIT:
       SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return;
     case CMD_EDITHEX:
-    case CMD_EDITSTRING:
-    case 1000 + CMD_EDITHEX:
-    case 1000 + CMD_EDITSTRING: {
-      uint16_t mode = (id % 1000 == CMD_EDITHEX) ? EDIT_HEX : EDIT_STRING;
+    case CMD_EDITSTRING: {
+      uint16_t mode = (id == CMD_EDITHEX) ? EDIT_HEX : EDIT_STRING;
       if (doc->FileHandle != 0 && EditMode != mode) {
         EditMode = mode;
         LowNibble = 0;
@@ -101,25 +97,20 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       return;
     }
     case CMD_STOP:
-    case 1000 + CMD_STOP:
       ResetEditing();
       UpdateCommands(hwnd, 1);
       MoveCursor(hwnd, doc->Cursor);
       return;
     case CMD_TOP:
-    case 1000 + CMD_TOP:
       ShowTopRecord(hwnd, doc);
       return;
     case CMD_PREVIOUS:
-    case 1000 + CMD_PREVIOUS:
       ShowPreviousRecord(hwnd, doc);
       return;
     case CMD_NEXT:
-    case 1000 + CMD_NEXT:
       ShowNextRecord(hwnd, doc);
       return;
     case CMD_END:
-    case 1000 + CMD_END:
       ShowLastRecord(hwnd, doc);
       return;
     case CMD_TOPMOST:
@@ -133,19 +124,13 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       usr_help(hwnd, static_cast<int16_t>(id), nullptr);
       return;
     case CMD_ABOUT:
-    case 1000 + CMD_ABOUT:
       ShowSplash();
       return;
     case CMD_PRINT:
-    case 1000 + CMD_PRINT:
     case CMD_GOTO:
-    case 1000 + CMD_GOTO:
     case CMD_FINDHEX:
-    case 1000 + CMD_FINDHEX:
     case CMD_FINDSTRING:
-    case 1000 + CMD_FINDSTRING:
     case CMD_FINDNEXT:
-    case 1000 + CMD_FINDNEXT:
       // The record is offered for saving and editing ends; printing, going to a record and
       // searching come with their dialogs.
       if (doc->FileHandle != 0 && SaveIfChanged(hwnd, doc)) {
@@ -155,7 +140,6 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       }
       return;
     case CMD_INFO:
-    case 1000 + CMD_INFO:
       return;
   }
   DefWindowProc(hwnd, msg, id, lp);
@@ -179,27 +163,27 @@ void UpdateCommands(HWND hwnd, int16_t file_open) {
   int16_t not_last = open && static_cast<int32_t>(static_cast<uint16_t>(doc.CurrentRecord)) <
                                  static_cast<int32_t>(doc.RecordCount) - 1;
   const CommandRule rules[] = {
-      {CMD_OPEN, 1102, 1},
-      {CMD_CLOSE, 1104, open},
-      {CMD_INFO, 1103, open},
-      {CMD_SAVE, 1110, changed},
+      {CMD_OPEN, TOOL_OPEN, 1},
+      {CMD_CLOSE, TOOL_CLOSE, open},
+      {CMD_INFO, TOOL_INFO, open},
+      {CMD_SAVE, TOOL_SAVE, changed},
       {CMD_REVERT, 0, changed},
-      {CMD_PRINT, 1121, open},
-      {CMD_OPTIONS, 1133, 1},
+      {CMD_PRINT, TOOL_PRINT, open},
+      {CMD_OPTIONS, TOOL_OPTIONS, 1},
       {CMD_EXIT, 0, 1},
-      {CMD_GOTO, 1310, open},
-      {CMD_TOP, 1311, not_first},
-      {CMD_PREVIOUS, 1312, not_first},
-      {CMD_NEXT, 1313, not_last},
-      {CMD_END, 1314, not_last},
-      {CMD_FINDHEX, 1402, open},
-      {CMD_FINDSTRING, 1403, open},
-      {CMD_FINDNEXT, 1405, static_cast<int16_t>(open && doc.SearchKind != SEARCH_NONE)},
-      {CMD_ABOUT, 1999, 1},
+      {CMD_GOTO, TOOL_GOTO, open},
+      {CMD_TOP, TOOL_TOP, not_first},
+      {CMD_PREVIOUS, TOOL_PREVIOUS, not_first},
+      {CMD_NEXT, TOOL_NEXT, not_last},
+      {CMD_END, TOOL_END, not_last},
+      {CMD_FINDHEX, TOOL_FINDHEX, open},
+      {CMD_FINDSTRING, TOOL_FINDSTRING, open},
+      {CMD_FINDNEXT, TOOL_FINDNEXT, static_cast<int16_t>(open && doc.SearchKind != SEARCH_NONE)},
+      {CMD_ABOUT, TOOL_ABOUT, 1},
       {CMD_TOPMOST, 0, 1},
-      {CMD_EDITHEX, 1230, writable},
-      {CMD_EDITSTRING, 1231, writable},
-      {CMD_STOP, 1240, static_cast<int16_t>(writable && EditMode != EDIT_NONE)},
+      {CMD_EDITHEX, TOOL_EDITHEX, writable},
+      {CMD_EDITSTRING, TOOL_EDITSTRING, writable},
+      {CMD_STOP, TOOL_STOP, static_cast<int16_t>(writable && EditMode != EDIT_NONE)},
       {CMD_CONTENTS, 0, 0},
       {CMD_SEARCHHELP, 0, 0},
       {CMD_HELPONHELP, 0, 1},

@@ -37,9 +37,9 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
 }
 
 int16_t InitApplication(HINSTANCE instance) {
-  WapiState.Accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(1000));
+  WapiState.Accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(RES_MAIN));
   if (!WapiState.Accelerators) return ErrorBox("Can't load accelerator keys!");
-  if (!InitSplash(instance, 1000)) return 0;
+  if (!InitSplash(instance, RES_MAIN)) return 0;
   return RegisterMainClass(instance);
 }
 
@@ -50,11 +50,11 @@ int16_t RegisterMainClass(HINSTANCE instance) {
   wc.cbClsExtra = 0;
   wc.cbWndExtra = 0;
   wc.hInstance = instance;
-  wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(1000));
+  wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(RES_MAIN));
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.hbrBackground = WapiState.GreyBrush;
-  wc.lpszMenuName = MAKEINTRESOURCE(1000);
-  wc.lpszClassName = MAKEINTRESOURCE(1000);
+  wc.lpszMenuName = MAKEINTRESOURCE(RES_MAIN);
+  wc.lpszClassName = MAKEINTRESOURCE(RES_MAIN);
   if (!RegisterClass(&wc)) return ErrorBox("Can't register %s window class", "Bytana");
   return 1;
 }
@@ -75,7 +75,7 @@ HWND CreateMainWindow(HINSTANCE instance, int show, EditorState* editor) {
   int16_t x = editor->Left, y = editor->Top;
   if (x > WapiState.DesktopRect.right - 10) x = static_cast<int16_t>(WapiState.DesktopRect.right - 10);
   if (y > WapiState.DesktopRect.bottom - 20) y = static_cast<int16_t>(WapiState.DesktopRect.bottom - 20);
-  HWND hwnd = CreateWindowEx(editor->TopMost ? WS_EX_TOPMOST : 0, MAKEINTRESOURCE(1000), "Bytana",
+  HWND hwnd = CreateWindowEx(editor->TopMost ? WS_EX_TOPMOST : 0, MAKEINTRESOURCE(RES_MAIN), "Bytana",
                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 615, 395,
                              0, 0, instance, editor);
   if (!hwnd) {

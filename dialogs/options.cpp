@@ -6,12 +6,12 @@
 static EditorState Working;
 
 static void ShowOptions(HWND dialog) {
-  CheckDlgButton(dialog, 102, Working.FullName != 0);
-  CheckDlgButton(dialog, 101, Working.ReadOnly != 0);
-  CheckDlgButton(dialog, 103, Working.Warnings != 0);
+  CheckDlgButton(dialog, IDC_OPT_FULLNAME, Working.FullName != 0);
+  CheckDlgButton(dialog, IDC_OPT_READONLY, Working.ReadOnly != 0);
+  CheckDlgButton(dialog, IDC_OPT_WARNINGS, Working.Warnings != 0);
   SetItemFont(dialog, 1, GetStockObject(ANSI_VAR_FONT));
   SetItemFont(dialog, 2, GetStockObject(ANSI_VAR_FONT));
-  SetItemFont(dialog, 5, GetStockObject(ANSI_VAR_FONT));
+  SetItemFont(dialog, IDC_OPT_DEFAULT, GetStockObject(ANSI_VAR_FONT));
 }
 
 static BOOL CALLBACK OptionsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
@@ -22,15 +22,15 @@ static BOOL CALLBACK OptionsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
     case WM_COMMAND:
       switch (wp) {
         case IDOK:
-          Working.FullName = IsDlgButtonChecked(dialog, 102) ? 1 : 0;
-          Working.ReadOnly = IsDlgButtonChecked(dialog, 101) ? 1 : 0;
-          Working.Warnings = IsDlgButtonChecked(dialog, 103) ? 1 : 0;
+          Working.FullName = IsDlgButtonChecked(dialog, IDC_OPT_FULLNAME) ? 1 : 0;
+          Working.ReadOnly = IsDlgButtonChecked(dialog, IDC_OPT_READONLY) ? 1 : 0;
+          Working.Warnings = IsDlgButtonChecked(dialog, IDC_OPT_WARNINGS) ? 1 : 0;
           EndDialog(dialog, 1);
           return 1;
         case IDCANCEL:
           EndDialog(dialog, 0);
           return 1;
-        case 5:
+        case IDC_OPT_DEFAULT:
           Working.FullName = 1;
           Working.ReadOnly = 0;
           Working.Warnings = 1;
@@ -44,7 +44,7 @@ static BOOL CALLBACK OptionsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
 
 int16_t OptionsDialog(HWND hwnd, EditorState* editor, const char* settings_path) {
   Working = *editor;
-  if (DialogBoxParam(WapiState.Instance, MAKEINTRESOURCE(2100), hwnd, OptionsDlgProc,
+  if (DialogBoxParam(WapiState.Instance, MAKEINTRESOURCE(DLG_OPTIONS), hwnd, OptionsDlgProc,
                      reinterpret_cast<LPARAM>(&Working)) <= 0)
     return 0;
   *editor = Working;

@@ -37,7 +37,7 @@ static void ShowChange(HWND hwnd, FileState* doc, int16_t changed, int16_t next)
   if (GetMenuState(menu, CMD_SAVE, MF_BYCOMMAND) & MF_GRAYED) {
     EnableMenuItem(menu, CMD_SAVE, MF_ENABLED);
     EnableMenuItem(menu, CMD_REVERT, MF_ENABLED);
-    EnableItem(hwnd, 1000 + CMD_SAVE, 1);
+    EnableItem(hwnd, TOOL_SAVE, 1);
   }
 }
 

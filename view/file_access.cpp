@@ -36,7 +36,7 @@ static uint16_t LastRecordBytes(const FileState* doc) {
 int16_t OpenCommand(HWND hwnd, FileState* doc) {
   if (doc->FileHandle != 0 && !CloseSession(hwnd, doc)) return 0;
   doc->OpenReadOnly = Editor->ReadOnly ? 1 : 0;
-  if (!GetFile(hwnd, doc->Path, 1000, 1001, &doc->OpenReadOnly)) return 0;
+  if (!GetFile(hwnd, doc->Path, STR_OPEN_FILTER, STR_OPEN_TITLE, &doc->OpenReadOnly)) return 0;
   return OpenSession(hwnd, doc);
 }
 
@@ -94,14 +94,14 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
   EditMode = EDIT_NONE;
   LowNibble = 0;
   if (!FileNameOf(doc->Path, name)) strcpy(name, doc->Path);
-  SetItemFmt(hwnd, 5011, "%s", Editor->FullName ? doc->Path : name);
+  SetItemFmt(hwnd, ID_FILE, "%s", Editor->FullName ? doc->Path : name);
   strcpy(title, name);
   AnsiUpper(title);
   SetTitleFmt(hwnd, "%s - %s", title, "Bytana");
   SetScrollRange(RecordScroll, SB_CTL, 0, doc->RecordCount - 1, FALSE);
   SetScrollPos(RecordScroll, SB_CTL, doc->CurrentRecord, TRUE);
-  SetItemFmt(hwnd, 5013, "%s Access", doc->Writable ? "Read / Write" : "Read Only");
-  SetItemFmt(hwnd, 5009, "%s Bytes (%lu) (EOF:0x%06lX)", SizeText(doc->FileSize, size), doc->FileSize,
+  SetItemFmt(hwnd, ID_MODE, "%s Access", doc->Writable ? "Read / Write" : "Read Only");
+  SetItemFmt(hwnd, ID_SIZE, "%s Bytes (%lu) (EOF:0x%06lX)", SizeText(doc->FileSize, size), doc->FileSize,
              doc->FileSize - 1);
   ReadBlock(hwnd, doc);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -159,7 +159,7 @@ int16_t WriteBlock(HWND hwnd, FileState* doc) {
 }
 
 int16_t CloseSession(HWND hwnd, FileState* doc) {
-  static const int16_t Values[] = {5003, 5005, 5007, 5011, 5009, 5013};
+  static const int16_t Values[] = {ID_RECORD, ID_OFFSET, ID_BINARY, ID_FILE, ID_SIZE, ID_MODE};
   if (!SaveIfChanged(hwnd, doc)) return 0;
   if (doc->FileHandle != 0) _lclose(doc->FileHandle);
   memset(doc, 0, sizeof *doc);

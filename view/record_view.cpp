@@ -55,7 +55,7 @@ void DrawRecordView(HDC dc, HWND hwnd, FileState* doc) {
   FrameSunken(dc, &FileInfoPanel);
   if (doc->FileHandle != 0) {
     DrawRecordRows(dc, doc);
-    SetItemFmt(hwnd, 5003, "0x%04X (%d)", static_cast<uint16_t>(doc->CurrentRecord),
+    SetItemFmt(hwnd, ID_RECORD, "0x%04X (%d)", static_cast<uint16_t>(doc->CurrentRecord),
                static_cast<uint16_t>(doc->CurrentRecord));
     MoveCursor(hwnd, doc->Cursor);
   }
@@ -123,9 +123,9 @@ void MoveCursor(HWND hwnd, int16_t index) {
   FrameWith(dc, &r, EditMode == EDIT_STRING ? RGB(255, 0, 0) : WapiState.TextColor);
   ReleaseDC(hwnd, dc);
   doc->Cursor = index;
-  SetItemFmt(hwnd, 5005, "0x%02X (%d)", index, index);
+  SetItemFmt(hwnd, ID_OFFSET, "0x%02X (%d)", index, index);
   BYTE value = doc->RecordBuffer[index];
-  SetItemFmt(hwnd, 5007, "%s (%u)", BinaryText(bits, value), value);
+  SetItemFmt(hwnd, ID_BINARY, "%s (%u)", BinaryText(bits, value), value);
   if (GetActiveWindow() == hwnd) SetFocus(hwnd);
 }
 

@@ -1,6 +1,7 @@
 // The record view: file access by record, the display, navigation and editing.
 #pragma once
 
+#include "res/ids.h"
 #include "view/editor_state.h"
 
 // File access.

@@ -12,7 +12,7 @@ int16_t GetFile(HWND owner, char* path, uint16_t filter_id, uint16_t title_id, i
   CloseSplash();
   if (title_id && !GetString(title, title_id)) title_id = 0;
   if (LoadString(WapiState.Instance, filter_id, filter, 256) <= 0)
-    return ErrorBoxID(60030, "GetFile", filter_id);
+    return ErrorBoxID(ERR_FILTERSTRING, "GetFile", filter_id);
   char separator = filter[strlen(filter) - 1];
   for (char* p = filter; *p; ++p)
     if (*p == separator) *p = 0;
@@ -52,7 +52,7 @@ void usr_help(HWND hwnd, int16_t item, const char* keyword) {
       WinHelp(hwnd, HelpPath, HELP_HELPONHELP, 0);
       break;
     default:
-      ErrorBoxID(60040, "usr_help", item);
+      ErrorBoxID(ERR_HELPITEM, "usr_help", item);
       break;
   }
 }

@@ -12,24 +12,24 @@ typedef struct tagPictureLoad {
 
 static int16_t LoadPicture(const char* name, HDC like, uint16_t picture, PictureLoad* load) {
   load->Bitmap = LoadBitmap(WapiState.Instance, MAKEINTRESOURCE(picture));
-  if (!load->Bitmap) return ErrorBoxID(60011, name, static_cast<uint32_t>(picture));
+  if (!load->Bitmap) return ErrorBoxID(ERR_LOADBITMAP, name, static_cast<uint32_t>(picture));
   load->Memory = CreateCompatibleDC(like);
   if (!load->Memory) {
     DeleteObject(load->Bitmap);
-    return ErrorBoxID(60012, name);
+    return ErrorBoxID(ERR_CREATEDC, name);
   }
   load->Previous = static_cast<HBITMAP>(SelectObject(load->Memory, load->Bitmap));
   if (!load->Previous) {
     DeleteObject(load->Bitmap);
     DeleteDC(load->Memory);
-    return ErrorBoxID(60013, name, static_cast<uint32_t>(picture));
+    return ErrorBoxID(ERR_SELECTBITMAP, name, static_cast<uint32_t>(picture));
   }
   SetMapMode(load->Memory, GetMapMode(like));
   if (!GetObject(load->Bitmap, sizeof(BITMAP), &load->Info)) {
     SelectObject(load->Memory, load->Previous);
     DeleteObject(load->Bitmap);
     DeleteDC(load->Memory);
-    return ErrorBoxID(60014, name, static_cast<uint32_t>(picture));
+    return ErrorBoxID(ERR_GETOBJECT, name, static_cast<uint32_t>(picture));
   }
   return 1;
 }
@@ -54,7 +54,7 @@ int16_t draw_picture(HDC dc, uint16_t picture, const RECT* rect) {
 
 int16_t pic_size(uint16_t picture, RECT* out) {
   HDC screen = GetDC(0);
-  if (!screen) return ErrorBoxID(60010, "pic_size");
+  if (!screen) return ErrorBoxID(ERR_GETDC, "pic_size");
   PictureLoad load;
   if (!LoadPicture("pic_size", screen, picture, &load)) {
     ReleaseDC(0, screen);

@@ -18,12 +18,12 @@ int16_t InitSplash(HINSTANCE instance, uint16_t picture) {
   wc.style = 0;
   wc.lpfnWndProc = SplashWndProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(1000));
+  wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(ICON_MAIN));
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.hbrBackground = WapiState.GreyBrush;
   wc.lpszMenuName = nullptr;
-  wc.lpszClassName = MAKEINTRESOURCE(500);
-  if (!RegisterClass(&wc)) return ErrorBoxID(60500);
+  wc.lpszClassName = MAKEINTRESOURCE(SPLASH_CLASS);
+  if (!RegisterClass(&wc)) return ErrorBoxID(ERR_SPLASHCLASS);
   SplashWindow = 0;
   SplashStartup = 1;
   return ShowSplash();
@@ -38,9 +38,9 @@ int16_t ShowSplash(void) {
     SetFocus(SplashWindow);
     return 1;
   }
-  SplashWindow = CreateWindowEx(WS_EX_TOPMOST, MAKEINTRESOURCE(500), "Splash", WS_POPUP | WS_VISIBLE,
+  SplashWindow = CreateWindowEx(WS_EX_TOPMOST, MAKEINTRESOURCE(SPLASH_CLASS), "Splash", WS_POPUP | WS_VISIBLE,
                                 x, y, SplashSize.cx, SplashSize.cy, 0, 0, WapiState.Instance, nullptr);
-  if (!SplashWindow) return ErrorBoxID(60501);
+  if (!SplashWindow) return ErrorBoxID(ERR_SPLASHBOX);
   ShowWindow(SplashWindow, SW_SHOWNORMAL);
   UpdateWindow(SplashWindow);
   return 1;

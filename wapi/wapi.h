@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 
+#include "res/ids.h"
 #include "win16.h"
 
 typedef struct tagWapiState {
