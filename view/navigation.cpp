@@ -48,31 +48,9 @@ void OnCursorKey(HWND hwnd, WPARAM key, FileState* doc) {
 
 void OnGridClick(HWND hwnd, int16_t x, int16_t y, FileState* doc) {
   if (doc->FileHandle == 0) return;
-  int dx, dy, column;
-  if (x >= 16 && x < 152 && y >= 46 && y < 274) {
-    dx = x - 16;
-    dy = y - 46;
-    if (dx > 64) {
-      if (dx < 72) return;
-      dx -= 8;
-    }
-    column = dx / 8;
-  } else if (x >= 175 && x < 568 && y >= 46 && y < 274) {
-    dx = x - 175;
-    dy = y - 46;
-    if (dx > 192) {
-      if (dx < 208) return;
-      dx -= 16;
-    }
-    column = dx / 24;
-  } else {
-    return;
-  }
-  if (dy > 112) {
-    if (dy < 118) return;
-    dy -= 6;
-  }
-  int16_t index = static_cast<int16_t>((dy / 14) * 16 + column);
+  int16_t index = GridHit(&CharGrid, x, y);
+  if (index < 0) index = GridHit(&HexGrid, x, y);
+  if (index < 0) return;
   if (index != doc->Cursor) {
     MoveCursor(hwnd, index);
     LowNibble = 0;

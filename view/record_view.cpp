@@ -1,35 +1,11 @@
 // The record on screen: 16 rows of 16 bytes as characters on the left and as hexadecimal
 // on the right, the cursor outlined in both grids, and the Record, Offset and Binary
-// fields. Every position comes from the 8-pixel cells of the fixed font and the row pitch
-// of 14, not from measuring the font.
+// fields. Every position comes from the grids' geometry in record_grid.cpp.
 #include <cstring>
 
 #include "app/app.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
-
-const RECT CharPanel = {10, 40, 158, 280};
-const RECT HexPanel = {168, 40, 575, 280};
-const RECT RecordInfoPanel = {10, 290, 158, 340};
-const RECT FileInfoPanel = {168, 290, 575, 340};
-
-static int16_t RowTop(int16_t row) { return static_cast<int16_t>(row <= 7 ? 45 + 14 * row : 51 + 14 * row); }
-
-static void HexOutline(int16_t index, RECT* r) {
-  int16_t row = index / 16, col = index % 16;
-  r->left = static_cast<int16_t>(HexPanel.left + 5 + 24 * col + (col >= 8 ? 16 : 0));
-  r->right = static_cast<int16_t>(r->left + 22);
-  r->top = static_cast<int16_t>(HexPanel.top + 4 + 14 * row + (row >= 8 ? 6 : 0));
-  r->bottom = static_cast<int16_t>(r->top + 15);
-}
-
-static void CharOutline(int16_t index, RECT* r) {
-  int16_t row = index / 16, col = index % 16;
-  r->left = static_cast<int16_t>(CharPanel.left + 5 + 8 * col + (col >= 8 ? 8 : 0));
-  r->right = static_cast<int16_t>(r->left + 9);
-  r->top = static_cast<int16_t>(CharPanel.top + 4 + 14 * row + (row >= 8 ? 6 : 0));
-  r->bottom = static_cast<int16_t>(r->top + 15);
-}
 
 static void FrameWith(HDC dc, const RECT* r, COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
@@ -78,7 +54,8 @@ void DrawCharRow(HDC dc, const BYTE* row, int16_t number) {
     if (i == 7) text[n++] = ' ';
   }
   text[n] = 0;
-  RECT r = {15, RowTop(number), 155, static_cast<int16_t>(RowTop(number) + 14)};
+  RECT r;
+  GridRowRect(&CharGrid, number, &r);
   DrawPlainText(dc, &r, text);
 }
 
@@ -96,7 +73,8 @@ void DrawHexRow(HDC dc, const BYTE* row, int16_t number) {
     }
   }
   text[n] = 0;
-  RECT r = {175, RowTop(number), 570, static_cast<int16_t>(RowTop(number) + 14)};
+  RECT r;
+  GridRowRect(&HexGrid, number, &r);
   DrawBoxText(dc, &r, 1, text);
 }
 
@@ -113,13 +91,13 @@ void MoveCursor(HWND hwnd, int16_t index) {
   RECT r;
   char bits[16];
   HDC dc = GetDC(hwnd);
-  HexOutline(doc->Cursor, &r);
+  GridFrameRect(&HexGrid, doc->Cursor, &r);
   FrameWith(dc, &r, WapiState.BackColor);
-  CharOutline(doc->Cursor, &r);
+  GridFrameRect(&CharGrid, doc->Cursor, &r);
   FrameWith(dc, &r, WapiState.BackColor);
-  HexOutline(index, &r);
+  GridFrameRect(&HexGrid, index, &r);
   FrameWith(dc, &r, EditMode == EDIT_HEX ? RGB(255, 0, 0) : WapiState.TextColor);
-  CharOutline(index, &r);
+  GridFrameRect(&CharGrid, index, &r);
   FrameWith(dc, &r, EditMode == EDIT_STRING ? RGB(255, 0, 0) : WapiState.TextColor);
   ReleaseDC(hwnd, dc);
   doc->Cursor = index;

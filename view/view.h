@@ -40,3 +40,20 @@ extern const RECT CharPanel;
 extern const RECT HexPanel;
 extern const RECT RecordInfoPanel;
 extern const RECT FileInfoPanel;
+
+// The geometry of one grid of the record view (record_grid.cpp): where its row texts,
+// cursor frames and clickable cells stand, measured from its panel.
+typedef struct tagRecordGrid {
+  const RECT* Panel;
+  int16_t CellWidth;   // the pitch of one byte
+  int16_t ColumnGap;   // the extra width before column 8
+  int16_t TextInset;   // the panel's left edge to the row text; the text ends 2 less inside the right
+  int16_t FrameWidth;  // the cursor frame's width
+  int16_t HitInset;    // the clickable area is the panel shrunk by this left and right
+} RecordGrid;
+
+extern const RecordGrid CharGrid;
+extern const RecordGrid HexGrid;
+void GridRowRect(const RecordGrid* grid, int16_t row, RECT* r);
+void GridFrameRect(const RecordGrid* grid, int16_t index, RECT* r);
+int16_t GridHit(const RecordGrid* grid, int16_t x, int16_t y);  // the byte index, or -1
