@@ -72,7 +72,9 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       WriteBlock(hwnd, doc);
       return;
     case CMD_REVERT:
-      if (AskRevert(hwnd, doc->Path)) {
+      // A record that could not be read has no changes to discard: Revert simply reads it
+      // again.
+      if (doc->NotRead || AskRevert(hwnd, doc->Path)) {
         ResetEditing();
         ReadBlock(hwnd, doc);
         UpdateCommands(hwnd, 1);
@@ -88,7 +90,7 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
     case CMD_EDITHEX:
     case CMD_EDITSTRING: {
       uint16_t mode = (id == CMD_EDITHEX) ? EDIT_HEX : EDIT_STRING;
-      if (doc->FileHandle != 0 && EditMode != mode) {
+      if (doc->FileHandle != 0 && !doc->NotRead && EditMode != mode) {
         EditMode = mode;
         LowNibble = 0;
         UpdateCommands(hwnd, 1);
@@ -157,7 +159,9 @@ void UpdateCommands(HWND hwnd, int16_t file_open) {
   HMENU menu = GetMenu(hwnd);
   const FileState& doc = Editor->Doc;
   int16_t open = file_open != 0;
-  int16_t writable = open && doc.Writable;
+  // A record that could not be read cannot be edited; Revert then reads it again.
+  int16_t not_read = open && doc.NotRead;
+  int16_t writable = open && doc.Writable && !not_read;
   int16_t changed = writable && doc.Modified;
   int16_t not_first = open && doc.CurrentRecord != 0;
   int16_t not_last = open && static_cast<int32_t>(static_cast<uint16_t>(doc.CurrentRecord)) <
@@ -167,7 +171,7 @@ void UpdateCommands(HWND hwnd, int16_t file_open) {
       {CMD_CLOSE, TOOL_CLOSE, open},
       {CMD_INFO, TOOL_INFO, open},
       {CMD_SAVE, TOOL_SAVE, changed},
-      {CMD_REVERT, 0, changed},
+      {CMD_REVERT, 0, static_cast<int16_t>(changed || not_read)},
       {CMD_PRINT, TOOL_PRINT, open},
       {CMD_OPTIONS, TOOL_OPTIONS, 1},
       {CMD_EXIT, 0, 1},

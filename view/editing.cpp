@@ -9,7 +9,7 @@ static int16_t IsHexDigit(BYTE ch) {
 }
 
 void OnEditChar(HWND hwnd, BYTE ch, FileState* doc) {
-  if (doc->FileHandle == 0 || !doc->Writable) return;
+  if (doc->FileHandle == 0 || !doc->Writable || doc->NotRead) return;
   if (EditMode == EDIT_HEX && IsHexDigit(ch)) {
     EditHexDigit(hwnd, ch, doc);
   } else if (EditMode == EDIT_STRING && ch >= 0x20) {
@@ -59,7 +59,7 @@ void EditCharacter(HWND hwnd, BYTE ch, FileState* doc) {
 }
 
 int16_t SaveIfChanged(HWND hwnd, FileState* doc) {
-  if (doc->FileHandle == 0 || !doc->Modified) return 1;
+  if (doc->FileHandle == 0 || !doc->Modified || doc->NotRead) return 1;
   if (!AskBox(hwnd, 1, "File Block Changed", "The current record has been edited.\r\rWould you like to save the changes?"))
     return 1;
   return WriteBlock(hwnd, doc);

@@ -108,33 +108,62 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
   return 1;
 }
 
-int16_t ReadBlock(HWND hwnd, FileState* doc) {
-  const char* format;
-  if (doc->FileHandle == 0) return 0;
-  ClearOpenInfo(doc);
-  uint16_t record = static_cast<uint16_t>(doc->CurrentRecord);
-  if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1) {
-    format = "Error detected locating block 0x%04X\r\rError Code: %d";
-  } else {
-    if (record == doc->RecordCount - 1) memset(doc->RecordBuffer, 0, RECORD_SIZE);
-    UINT got = _lread(doc->FileHandle, doc->RecordBuffer, RECORD_SIZE);
-    if (got != HFILE_ERROR && got != 0) {
-      doc->Modified = 0;
-      return 1;
-    }
-    format = "Error detected reading from block 0x%04X\r\rError Code: %d";
-  }
-  return WarnBox(hwnd, "Read File Block", format, record, LastFileError(doc));
+// The number of bytes of the record that lie in the file: 256, or less for the last one.
+static UINT RecordBytes(const FileState* doc, uint16_t record) {
+  if (record == doc->RecordCount - 1 && LastRecordBytes(doc) != 0) return LastRecordBytes(doc);
+  return RECORD_SIZE;
 }
 
-// A record is written only into a file of the size it had when it was opened: a file that
-// another program cut or extended meanwhile would otherwise be changed at the wrong place,
-// or grow. A written record reaches the disk before the write counts as done.
-int16_t WriteBlock(HWND hwnd, FileState* doc) {
-  const char* format = "Error detected writing to block 0x%04X\r\rError Code: %d";
+// Reads the bytes of a record that lie in the file into `out` (zeros beyond the end of the
+// file). Fewer bytes than the record holds is a failure too: the file was cut meanwhile,
+// and the bytes that were not read must not be taken for the record's own. Returns 0 on
+// success, else the format of the warning.
+static const char* ReadRecordInto(FileState* doc, uint16_t record, BYTE* out) {
+  if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1)
+    return "Error detected locating block 0x%04X\r\rError Code: %d";
+  memset(out, 0, RECORD_SIZE);
+  UINT count = RecordBytes(doc, record);
+  UINT got = _lread(doc->FileHandle, out, count);
+  if (got == HFILE_ERROR || got != count) return "Error detected reading from block 0x%04X\r\rError Code: %d";
+  return nullptr;
+}
+
+// A record whose read failed is marked as not read: its buffer holds none of its bytes, so
+// it is shown empty, cannot be edited and is never written, and leaving it asks nothing.
+// The next successful read of a record (another record, or Revert) clears the mark.
+int16_t ReadBlock(HWND hwnd, FileState* doc) {
+  BYTE bytes[RECORD_SIZE];
   if (doc->FileHandle == 0) return 0;
   ClearOpenInfo(doc);
   uint16_t record = static_cast<uint16_t>(doc->CurrentRecord);
+  const char* format = ReadRecordInto(doc, record, bytes);
+  doc->Modified = 0;
+  if (format == nullptr) {
+    memcpy(doc->RecordBuffer, bytes, RECORD_SIZE);
+    memcpy(doc->ReadCopy, bytes, RECORD_SIZE);
+    doc->NotRead = 0;
+    return 1;
+  }
+  UINT code = LastFileError(doc);
+  memset(doc->RecordBuffer, 0, RECORD_SIZE);
+  memset(doc->ReadCopy, 0, RECORD_SIZE);
+  doc->NotRead = 1;
+  return WarnBox(hwnd, "Read File Block", format, record, code);
+}
+
+// Before a record is written, it is read again and compared with the copy taken when it
+// was read: locks on Linux are advisory, so a program that takes none may have written
+// there while the record was shown, and its change is overwritten only when the user says
+// so. A record is written only into a file of the size it had when it was opened: a file
+// that another program cut or extended meanwhile would otherwise be changed at the wrong
+// place, or grow. A written record reaches the disk before the write counts as done.
+int16_t WriteBlock(HWND hwnd, FileState* doc) {
+  const char* format = "Error detected writing to block 0x%04X\r\rError Code: %d";
+  BYTE disk[RECORD_SIZE];
+  if (doc->FileHandle == 0 || doc->NotRead) return 0;
+  ClearOpenInfo(doc);
+  uint16_t record = static_cast<uint16_t>(doc->CurrentRecord);
+  UINT count = RecordBytes(doc, record);
   LONG length = _llseek(doc->FileHandle, 0, 2);
   if (length == -1) {
     format = "Error detected locating block 0x%04X\r\rError Code: %d";
@@ -143,17 +172,22 @@ int16_t WriteBlock(HWND hwnd, FileState* doc) {
                    "The size of file '%s' has changed since it was opened.\r\r"
                    "Block 0x%04X was not written.",
                    doc->Path, record);
+  } else if (const char* read_format = ReadRecordInto(doc, record, disk)) {
+    format = read_format;
+  } else if (memcmp(disk, doc->ReadCopy, count) != 0 &&
+             !AskBox(hwnd, 0, "Write File Block",
+                     "Block 0x%04X has been changed by another program since it was read."
+                     "\r\rWould you like to overwrite that change?",
+                     record)) {
+    return 0;
   } else if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1) {
     format = "Error detected locating block 0x%04X\r\rError Code: %d";
-  } else {
-    UINT count = RECORD_SIZE;
-    if (record == doc->RecordCount - 1 && LastRecordBytes(doc) != 0) count = LastRecordBytes(doc);
-    if (_lwrite(doc->FileHandle, reinterpret_cast<LPCSTR>(doc->RecordBuffer), count) == count &&
-        Win16FlushFile(doc->FileHandle)) {
-      doc->Modified = 0;
-      UpdateCommands(hwnd, 1);
-      return 1;
-    }
+  } else if (_lwrite(doc->FileHandle, reinterpret_cast<LPCSTR>(doc->RecordBuffer), count) == count &&
+             Win16FlushFile(doc->FileHandle)) {
+    memcpy(doc->ReadCopy, doc->RecordBuffer, count);
+    doc->Modified = 0;
+    UpdateCommands(hwnd, 1);
+    return 1;
   }
   return WarnBox(hwnd, "Write File Block", format, record, LastFileError(doc));
 }

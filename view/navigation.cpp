@@ -13,6 +13,7 @@ static void StopEditing(HWND hwnd, FileState* doc) {
 
 void OnCursorKey(HWND hwnd, WPARAM key, FileState* doc) {
   if (doc->FileHandle == 0) return;
+  if (doc->NotRead && key != VK_CANCEL && key != VK_ESCAPE) return;
   int16_t c = doc->Cursor, n;
   switch (key) {
     case VK_CANCEL:
@@ -47,7 +48,7 @@ void OnCursorKey(HWND hwnd, WPARAM key, FileState* doc) {
 }
 
 void OnGridClick(HWND hwnd, int16_t x, int16_t y, FileState* doc) {
-  if (doc->FileHandle == 0) return;
+  if (doc->FileHandle == 0 || doc->NotRead) return;
   int16_t index = GridHit(&CharGrid, x, y);
   if (index < 0) index = GridHit(&HexGrid, x, y);
   if (index < 0) return;

@@ -38,7 +38,20 @@ void DrawRecordView(HDC dc, HWND hwnd, FileState* doc) {
   SelectObject(dc, old);
 }
 
+// A record that could not be read is shown as empty grids: its buffer holds none of its
+// bytes, and zeros would look like the file's own.
 void DrawRecordRows(HDC dc, FileState* doc) {
+  if (doc->NotRead) {
+    static const char Blank[] = "                                                  ";
+    for (int16_t row = 0; row < 16; ++row) {
+      RECT r;
+      GridRowRect(&CharGrid, row, &r);
+      DrawPlainText(dc, &r, Blank);
+      GridRowRect(&HexGrid, row, &r);
+      DrawPlainText(dc, &r, Blank);
+    }
+    return;
+  }
   for (int16_t row = 0; row < 16; ++row) {
     DrawCharRow(dc, doc->RecordBuffer + row * 16, row);
     DrawHexRow(dc, doc->RecordBuffer + row * 16, row);
@@ -95,6 +108,15 @@ void MoveCursor(HWND hwnd, int16_t index) {
   FrameWith(dc, &r, WapiState.BackColor);
   GridFrameRect(&CharGrid, doc->Cursor, &r);
   FrameWith(dc, &r, WapiState.BackColor);
+  if (doc->NotRead) {
+    // No bytes, so no cursor and no byte fields.
+    ReleaseDC(hwnd, dc);
+    doc->Cursor = index;
+    SetDlgItemText(hwnd, ID_OFFSET, "");
+    SetDlgItemText(hwnd, ID_BINARY, "");
+    if (GetActiveWindow() == hwnd) SetFocus(hwnd);
+    return;
+  }
   GridFrameRect(&HexGrid, index, &r);
   FrameWith(dc, &r, EditMode == EDIT_HEX ? RGB(255, 0, 0) : WapiState.TextColor);
   GridFrameRect(&CharGrid, index, &r);
