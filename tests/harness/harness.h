@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "gdi/gdi_internal.h"
 #include "harness.h"
 #include "view/view.h"
 #include "win16/testing_files.h"
@@ -49,7 +48,7 @@ struct FileScenario {
 };
 
 bool has_text(const std::string& needle) {
-  for (const auto& t : win16::gdi::trace_take())
+  for (const auto& t : win16::testing::trace_take())
     if (t.text.find(needle) != std::string::npos) return true;
   return false;
 }
@@ -108,7 +107,7 @@ TEST(Files, TheLargestFileOpensAndOneByteMoreIsRefused) {
   {
     FileScenario f("bigger.bin", "");
     ASSERT_EQ(truncate(f.path.c_str(), 8388607), 0);
-    win16::gdi::trace_enable(true);
+    win16::testing::trace_enable(true);
     f.start();
     ASSERT_TRUE(f.s->find("Open File"));
     EXPECT_TRUE(has_text("Size: 8 M Bytes (8388607)"));
@@ -121,7 +120,7 @@ TEST(Files, TheLargestFileOpensAndOneByteMoreIsRefused) {
 
 TEST(Files, AnEmptyFileIsRefusedWithItsSize) {
   FileScenario f("empty.bin", "");
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   f.start();
   ASSERT_TRUE(f.s->find("Open File"));
   EXPECT_TRUE(has_text("Size: 0 bytes"));
@@ -143,7 +142,7 @@ TEST(Files, BadCommandLinesGiveClearMessagesAndTheProgramRunsOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Scenario s;
-    win16::gdi::trace_enable(true);
+    win16::testing::trace_enable(true);
     s.start_with_command_line(c.arg);
     ASSERT_TRUE(s.find("Open File"));
     EXPECT_TRUE(has_text(c.text));
@@ -159,7 +158,7 @@ TEST(Files, AFifoIsRefusedWithoutHanging) {
   Scenario s;
   std::string fifo = s.dir() + "/pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   s.start_with_command_line(fifo);
   ASSERT_TRUE(s.find("Open File"));
   EXPECT_TRUE(has_text("Error detected opening"));

@@ -3,7 +3,6 @@
 
 #include "app/app.h"
 #include "harness.h"
-#include "kernel/resources.h"
 #include "view/view.h"
 
 using bytana::test::Scenario;
@@ -11,14 +10,26 @@ namespace hl = win16::host::headless;
 
 namespace {
 
-// How many of the button's pixels differ from the picture's.
+// How many of the button's pixels differ from the picture's, the picture loaded from the
+// program's resources as the program loads it.
 int differing_pixels(HWND button, uint16_t picture) {
-  const win16::res::Picture* p = win16::res::find_bitmap(win16::res::program_module(), picture);
-  if (!p) return -1;
+  HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(button, GWW_HINSTANCE));
+  HBITMAP bitmap = LoadBitmap(instance, MAKEINTRESOURCE(picture));
+  if (!bitmap) return -1;
+  BITMAP info{};
+  GetObject(bitmap, sizeof info, &info);
+  HDC mem = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(mem, bitmap);
   int bad = 0;
-  for (int y = 0; y < p->height; ++y)
-    for (int x = 0; x < p->width; ++x)
-      if (win16::testing::client_pixel(button, x, y) != (p->pixels[y * p->width + x] & 0xFFFFFF)) ++bad;
+  for (int y = 0; y < info.bmHeight; ++y)
+    for (int x = 0; x < info.bmWidth; ++x) {
+      COLORREF c = GetPixel(mem, x, y);
+      uint32_t rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+      if (win16::testing::client_pixel(button, x, y) != rgb) ++bad;
+    }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bitmap);
   return bad;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
 #include "harness.h"
 #include "wapi/wapi.h"
 
@@ -71,13 +70,13 @@ class MenuTracking : public ::testing::Test {
  protected:
   void SetUp() override {
     g_seen.clear();
-    win16::gdi::trace_enable(true);
+    win16::testing::trace_enable(true);
     s_.start_with(menu_program);
     main_ = s_.find("Menus");
     ASSERT_TRUE(main_);
     bar_ = GetMenu(main_);
   }
-  void TearDown() override { win16::gdi::trace_enable(false); }
+  void TearDown() override { win16::testing::trace_enable(false); }
 
   std::vector<WPARAM> commands() {
     std::vector<WPARAM> out;
@@ -104,7 +103,7 @@ class MenuTracking : public ::testing::Test {
   // Where a text was last drawn in a window (client coordinates; for the bar, coordinates
   // of the surface, where the bar begins at 0).
   bool find_text(HWND window, const std::string& text, POINT& at) {
-    for (const auto& t : win16::gdi::trace_take()) trace_.push_back(t);
+    for (const auto& t : win16::testing::trace_take()) trace_.push_back(t);
     for (auto it = trace_.rbegin(); it != trace_.rend(); ++it)
       if (it->window == window && it->text == text) {
         at = POINT{static_cast<int16_t>(it->x), static_cast<int16_t>(it->y)};
@@ -136,7 +135,7 @@ class MenuTracking : public ::testing::Test {
   Scenario s_;
   HWND main_ = 0;
   HMENU bar_ = 0;
-  std::vector<win16::gdi::TextTrace> trace_;
+  std::vector<win16::testing::TextTrace> trace_;
 };
 
 TEST_F(MenuTracking, AltWithALetterOpensThePopupAndEnterChooses) {

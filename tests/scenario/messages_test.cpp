@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
 #include "harness.h"
 #include "wapi/wapi.h"
 
@@ -16,7 +15,7 @@ namespace {
 // The texts drawn in a window since the last call.
 std::vector<std::string> drawn_in(HWND window) {
   std::vector<std::string> out;
-  for (const auto& t : win16::gdi::trace_take())
+  for (const auto& t : win16::testing::trace_take())
     if (t.window == window || GetParent(t.window) == window) out.push_back(t.text);
   return out;
 }
@@ -29,7 +28,7 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 
 TEST(Messages, ErrorBoxPutsTheFailedCallOnALineOfItsOwn) {
   Scenario s;
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   s.start_with([] {
     ErrorBoxID(60011, "draw_picture", static_cast<uint32_t>(1000));
     ErrorBox("%s", "first(a): second(b): end");
@@ -57,7 +56,7 @@ TEST(Messages, ErrorBoxPutsTheFailedCallOnALineOfItsOwn) {
 
 TEST(Messages, AskBoxDefaultsAndAskRevert) {
   Scenario s;
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   std::vector<int> results;
   s.start_with([&] {
     results.push_back(AskBox(0, 1, "Yes first", "Save?"));
@@ -115,7 +114,7 @@ TEST(Messages, WarningsSilenceOrSoundEveryBoxOnce) {
 
 TEST(Messages, AMissingStringIsReportedOnceAndTheBoxIsNotShown) {
   Scenario s;
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   int result = -1;
   s.start_with([&] {
     result = WarnBoxID(0, 4321, 60061, "x", 2);
@@ -134,7 +133,7 @@ TEST(Messages, AMissingStringIsReportedOnceAndTheBoxIsNotShown) {
 
 TEST(Messages, ALongTextIsCutAt255Characters) {
   Scenario s;
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   s.start_with([] {
     WarnBox(0, "Long", "%s", std::string(300, 'x').c_str());
     return 0;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
 #include "harness.h"
 
 using bytana::test::MOD_ALT;
@@ -250,7 +249,7 @@ TEST(MessageBox, AButtonClicksOnlyWhenReleasedOverIt) {
 
 TEST(MessageBox, TextBreaksAtReturnsAndWrapsWithinFiveEighthsOfTheScreen) {
   Scenario s;
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   std::string text =
       "The file C:\\DATA\\DUMP.BIN has been edited.\r\rWould you like to discard the changes "
       "that were made to the record since it was last saved to the disk?";
@@ -260,13 +259,13 @@ TEST(MessageBox, TextBreaksAtReturnsAndWrapsWithinFiveEighthsOfTheScreen) {
   RECT r;
   GetWindowRect(box, &r);
   EXPECT_LE(r.right - r.left, 640 * 5 / 8);
-  win16::gdi::trace_take();
+  win16::testing::trace_take();
   InvalidateRect(box, nullptr, TRUE);  // draw it again, alone in the trace
   s.settle();
-  std::vector<win16::gdi::TextTrace> lines;
-  for (const auto& t : win16::gdi::trace_take())
+  std::vector<win16::testing::TextTrace> lines;
+  for (const auto& t : win16::testing::trace_take())
     if (t.window == box) lines.push_back(t);
-  win16::gdi::trace_enable(false);
+  win16::testing::trace_enable(false);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "The file C:\\DATA\\DUMP.BIN has been edited.");
   std::string rest;

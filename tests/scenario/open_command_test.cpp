@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "harness.h"
-#include "res/commdlg_ids.h"
+#include "win16/commdlg_ids.h"
 
 using bytana::test::Scenario;
 

@@ -7,6 +7,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "user/draw3d.h"
+#include "win16/testing.h"
 #include "win16.h"
 
 namespace {
@@ -141,13 +142,13 @@ TEST_F(Painter, MnemonicTextIsUnderlinedAndMeasuredWithoutTheAmpersand) {
   SIZE amp = d3::mnemonic_text_extent(dc_, "A&&B", -1);
   GetTextExtentPoint(dc_, "A&B", 3, &plain);
   EXPECT_EQ(amp.cx, plain.cx);
-  win16::gdi::trace_enable(true);
-  win16::gdi::trace_take();
+  win16::testing::trace_enable(true);
+  win16::testing::trace_take();
   SetTextColor(dc_, RGB(0, 0, 0));
   d3::mnemonic_text(dc_, 10, 40, "&Yes", -1);
   d3::disabled_text(dc_, 60, 40, "&No", -1, true, true);
-  auto trace = win16::gdi::trace_take();
-  win16::gdi::trace_enable(false);
+  auto trace = win16::testing::trace_take();
+  win16::testing::trace_enable(false);
   ASSERT_GE(trace.size(), 2u);
   EXPECT_EQ(trace[0].text, "Yes");
   TEXTMETRIC tm{};

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 #include "user/controls/controls.h"
 #include "user/controls/edit_text.h"
 #include "win16.h"
@@ -405,7 +404,6 @@ class EditField : public ::testing::Test {
  protected:
   void SetUp() override {
     win16::host::install(&host_);
-    win16::user::register_edit_class();
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "EditTestParent";
@@ -602,12 +600,12 @@ TEST_F(EditField, WhatDoesNotFitIsRefusedWithMaxText) {
 
   // It scrolls by ten characters at a time.
   HWND steps = field(WS_BORDER | ES_AUTOHSCROLL, "", 140);
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   type("abcdefghijklmnopqrstuvwxyz");
   std::string last;
-  for (const auto& t : win16::gdi::trace_take())
+  for (const auto& t : win16::testing::trace_take())
     if (t.window == steps) last = t.text;
-  win16::gdi::trace_enable(false);
+  win16::testing::trace_enable(false);
   ASSERT_FALSE(last.empty());
   EXPECT_EQ((last[0] - 'a') % 10, 0) << last;
   EXPECT_NE(last[0], 'a');
@@ -781,11 +779,11 @@ TEST_F(EditField, MouseDragSelectsWithTheCapture) {
 }
 
 TEST_F(EditField, ShowsTextInASunkenFieldWithTheParentsColours) {
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   HWND e = field(WS_BORDER | ES_AUTOHSCROLL, "Shown");
   UpdateWindow(parent_);
-  std::vector<win16::gdi::TextTrace> drawn = win16::gdi::trace_take();
-  win16::gdi::trace_enable(false);
+  std::vector<win16::testing::TextTrace> drawn = win16::testing::trace_take();
+  win16::testing::trace_enable(false);
   std::vector<std::string> seen;
   for (const auto& t : drawn)
     if (t.window == e) seen.push_back(t.text);

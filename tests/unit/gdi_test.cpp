@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "win16/testing.h"
 #include "win16.h"
 
 namespace {
@@ -397,10 +398,10 @@ TEST_P(DrawTextTest, LaysOutLinesAndCentresSingleLines) {
   TEXTMETRIC tm;
   GetTextMetrics(cv.dc, &tm);
   RECT r{20, 10, 120, 90};
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   int height = DrawText(cv.dc, c.text, -1, &r, c.format);
-  auto trace = win16::gdi::trace_take();
-  win16::gdi::trace_enable(false);
+  auto trace = win16::testing::trace_take();
+  win16::testing::trace_enable(false);
   EXPECT_EQ(height, c.lines * tm.tmHeight);
   ASSERT_EQ(static_cast<int>(trace.size()), c.lines);
   EXPECT_STREQ(trace[0].text.c_str(), c.traced);
@@ -433,10 +434,10 @@ TEST(GdiText, DrawTextWordBreakFillsEachLineAsFarAsItFits) {
       "Cannot open the file because another program holds it; Supercalifragilisticexpialidocious "
       "stays whole.";
   RECT r{10, 10, 90, 190};
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   int height = DrawText(cv.dc, text.c_str(), -1, &r, DT_WORDBREAK);
-  auto lines = win16::gdi::trace_take();
-  win16::gdi::trace_enable(false);
+  auto lines = win16::testing::trace_take();
+  win16::testing::trace_enable(false);
   TEXTMETRIC tm;
   GetTextMetrics(cv.dc, &tm);
   ASSERT_GE(lines.size(), 4u);
@@ -459,7 +460,7 @@ TEST(GdiText, DrawTextWordBreakFillsEachLineAsFarAsItFits) {
   }
   EXPECT_EQ(joined, text);
   // Wider than the rectangle, the long word has a line of its own.
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const win16::gdi::TextTrace& t) {
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const win16::testing::TextTrace& t) {
     return t.text == "Supercalifragilisticexpialidocious";
   }));
 }
@@ -489,7 +490,7 @@ TEST(GdiText, DrawTextPrefixUnderlinesAndCalcRectMeasures) {
 TEST(GdiText, TraceRecordsEveryTextWithOwnerAndLogicalPosition) {
   Canvas cv(200, 60, kWhite, 10, 20, RECT{0, 0, 200, 60}, 42);
   SelectObject(cv.dc, GetStockObject(ANSI_FIXED_FONT));
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   TextOut(cv.dc, 3, 4, "Hello", 5);
   SetTextAlign(cv.dc, TA_RIGHT | TA_TOP);
   ExtTextOut(cv.dc, 100, 5, 0, nullptr, "Right", 5, nullptr);
@@ -498,7 +499,7 @@ TEST(GdiText, TraceRecordsEveryTextWithOwnerAndLogicalPosition) {
   RECT r{0, 30, 80, 44};
   DrawText(cv.dc, "Drawn", 5, &r, DT_SINGLELINE);
   ExtTextOut(cv.dc, 0, 0, ETO_OPAQUE, &r, "", 0, nullptr);
-  auto t = win16::gdi::trace_take();
+  auto t = win16::testing::trace_take();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].window, 42);
   EXPECT_EQ(t[0].text, "Hello");
@@ -509,10 +510,10 @@ TEST(GdiText, TraceRecordsEveryTextWithOwnerAndLogicalPosition) {
   EXPECT_EQ(t[2].text, "Drawn");
   EXPECT_EQ(t[2].x, 0);
   EXPECT_EQ(t[2].y, 30);
-  EXPECT_TRUE(win16::gdi::trace_take().empty());
-  win16::gdi::trace_enable(false);
+  EXPECT_TRUE(win16::testing::trace_take().empty());
+  win16::testing::trace_enable(false);
   TextOut(cv.dc, 0, 0, "off", 3);
-  EXPECT_TRUE(win16::gdi::trace_take().empty());
+  EXPECT_TRUE(win16::testing::trace_take().empty());
 }
 
 // --- bitmaps -----------------------------------------------------------------------------

@@ -10,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -35,7 +34,7 @@ class Help : public ::testing::Test {
     ASSERT_TRUE(mkdtemp(tmpl));
     dir_ = tmpl;
     win16::host::install(&host_);
-    win16::gdi::trace_enable(true);
+    win16::testing::trace_enable(true);
   }
   void TearDown() override {
     if (program_.joinable()) {
@@ -45,7 +44,7 @@ class Help : public ::testing::Test {
       }
       program_.join();
     }
-    win16::gdi::trace_enable(false);
+    win16::testing::trace_enable(false);
     win16::testing::reset_task();
     win16::host::install(nullptr);
     std::error_code ec;
@@ -73,7 +72,7 @@ class Help : public ::testing::Test {
   std::vector<std::string> drawn() {
     std::vector<std::string> out;
     HWND v = viewer();
-    for (const auto& t : win16::gdi::trace_take())
+    for (const auto& t : win16::testing::trace_take())
       if (t.window == v && v) out.push_back(t.text);
     return out;
   }
@@ -202,7 +201,7 @@ TEST_F(Help, AHelpFileThatCannotBeReadIsReportedAndNothingOpens) {
     ASSERT_TRUE(box);
     EXPECT_EQ(win16::testing::window_text(box), "Windows Help");
     std::vector<std::string> lines;
-    for (const auto& t : win16::gdi::trace_take())
+    for (const auto& t : win16::testing::trace_take())
       if (t.window == box) lines.push_back(t.text);
     EXPECT_EQ(lines, std::vector<std::string>{c.message});
     host_.push_events(hl::keystroke(host_.active_window(), VK_RETURN));

@@ -20,8 +20,8 @@
 #include <thread>
 #include <tuple>
 
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "win16/headless.h"
+#include "win16/host.h"
 #include "host/sdl/cp1252.h"
 #include "host/sdl/keymap.h"
 #include "win16/user.h"
@@ -552,8 +552,9 @@ int field(const std::string& text, const std::string& label) {
 TEST(SdlHost, RealWindowAndKeys) {
   XServer server;
   if (!server.start()) GTEST_SKIP() << "no X display and no Xvfb";
-  std::unique_ptr<Host> host = make_sdl_host();
-  if (!host) GTEST_SKIP() << "SDL cannot open the display: " << SDL_GetError();
+  std::string why;
+  std::unique_ptr<Host> host = make_sdl_host(why);
+  if (!host) GTEST_SKIP() << "SDL cannot open the display: " << why;
   EXPECT_STREQ(host->name(), "sdl");
 
   WindowDesc d = framed(40, 30, 200, 132, "Host Test 4711");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
 

@@ -12,9 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
-#include "host/headless/headless.h"
-#include "res/commdlg_ids.h"
+#include "win16/headless.h"
+#include "win16/commdlg_ids.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -67,7 +66,7 @@ class OpenDialog : public ::testing::Test {
       host_->run_until_idle(2000);
     }
     if (program_.joinable()) program_.join();
-    win16::gdi::trace_enable(false);
+    win16::testing::trace_enable(false);
     win16::testing::reset_task();
     win16::host::install(nullptr);
     std::error_code ec;
@@ -350,14 +349,14 @@ TEST_F(OpenDialog, AnExistingFileIsChosenWithItsFullPathAndType) {
 
 TEST_F(OpenDialog, AMissingFileIsRefusedWithAMessageAndTheDialogStays) {
   Dialog& r = start(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
-  win16::gdi::trace_enable(true);
-  win16::gdi::trace_take();
+  win16::testing::trace_enable(true);
+  win16::testing::trace_take();
   type("b.txt\n");  // the file is B.TXT: names keep their case
   HWND box = find_class("Win16MessageBox");
   ASSERT_TRUE(box);
   EXPECT_EQ(win16::testing::window_text(box), "Open");
   std::vector<std::string> lines;
-  for (const auto& t : win16::gdi::trace_take())
+  for (const auto& t : win16::testing::trace_take())
     if (t.window == box) lines.push_back(t.text);
   EXPECT_EQ(lines, (Names{dir_ + "/b.txt", "File not found.",
                           "Please verify the correct filename was given."}));

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/headless/headless.h"
-#include "user/controls/controls.h"
+#include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -34,7 +33,6 @@ class ScrollBarControl : public ::testing::Test {
  protected:
   void SetUp() override {
     win16::host::install(&host_);
-    win16::user::register_scrollbar_class();
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "ScrollTestParent";

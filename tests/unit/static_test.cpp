@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
-#include "host/headless/headless.h"
-#include "user/controls/controls.h"
+#include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -47,9 +45,6 @@ class StaticControl : public ::testing::Test {
   void SetUp() override {
     win16::host::install(&host_);
     instance_ = program_instance();
-    win16::user::register_static_class();
-    win16::user::register_edit_class();
-    win16::user::register_scrollbar_class();
     WNDCLASS wc{};
     wc.lpfnWndProc = parent_proc;
     wc.lpszClassName = "StaticTestParent";
@@ -63,7 +58,7 @@ class StaticControl : public ::testing::Test {
     g_answer = 0;
   }
   void TearDown() override {
-    win16::gdi::trace_enable(false);
+    win16::testing::trace_enable(false);
     win16::testing::reset_task();
     win16::host::install(nullptr);
   }
@@ -83,14 +78,16 @@ class StaticControl : public ::testing::Test {
   }
   int text_width(HWND s, const char* text) {
     HDC dc = GetDC(s);
-    SelectObject(dc, win16::user::control_font(s));
+    // The control's own font, or the system font while it has been given none.
+    HFONT font = static_cast<HFONT>(SendMessage(s, WM_GETFONT, 0, 0));
+    SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
     int w = LOWORD(GetTextExtent(dc, text, static_cast<int>(strlen(text))));
     ReleaseDC(s, dc);
     return w;
   }
-  std::vector<win16::gdi::TextTrace> drawn_by(HWND s) {
-    std::vector<win16::gdi::TextTrace> out;
-    for (auto& t : win16::gdi::trace_take())
+  std::vector<win16::testing::TextTrace> drawn_by(HWND s) {
+    std::vector<win16::testing::TextTrace> out;
+    for (auto& t : win16::testing::trace_take())
       if (t.window == s) out.push_back(t);
     return out;
   }
@@ -116,11 +113,11 @@ TEST_F(StaticControl, TextIsPlacedByItsAlignment) {
       {SS_LEFTNOWORDWRAP, "Mode:", "Mode:", 0},
       {SS_SIMPLE, "Mode:", "Mode:", 0},
   };
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.style << " " << c.text);
     HWND s = make(c.style, c.text, 10, 10, 120, 16);
-    win16::gdi::trace_take();
+    win16::testing::trace_take();
     UpdateWindow(parent_);
     auto drawn = drawn_by(s);
     ASSERT_EQ(drawn.size(), 1u);
@@ -135,12 +132,12 @@ TEST_F(StaticControl, TextIsPlacedByItsAlignment) {
 }
 
 TEST_F(StaticControl, WordsWrapUnlessTheStyleSaysNot) {
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   HWND wrapped = make(SS_LEFT, "one two three four five", 10, 10, 60, 80);
   HWND kept = make(SS_LEFTNOWORDWRAP, "one two three four five", 10, 100, 60, 20);
-  win16::gdi::trace_take();
+  win16::testing::trace_take();
   UpdateWindow(parent_);
-  std::vector<win16::gdi::TextTrace> all = win16::gdi::trace_take();
+  std::vector<win16::testing::TextTrace> all = win16::testing::trace_take();
   int lines_wrapped = 0, lines_kept = 0, last_y = -1;
   for (const auto& t : all) {
     if (t.window == wrapped) {
@@ -167,7 +164,7 @@ TEST_F(StaticControl, ParentColoursTheBackgroundAndNewTextRepaints) {
 
   // The default answer: black on the dialog grey.
   g_answer = 0;
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   SetWindowText(s, "Offset:");
   pump();
   auto drawn = drawn_by(s);
@@ -197,7 +194,7 @@ TEST_F(StaticControl, FontIsKeptAndUsed) {
   HWND s = make(SS_RIGHT, "WWW", 10, 10, 100, 16);
   EXPECT_EQ(SendMessage(s, WM_GETFONT, 0, 0), 0);  // the system font
   HFONT var = static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
-  win16::gdi::trace_enable(true);
+  win16::testing::trace_enable(true);
   SendMessage(s, WM_SETFONT, var, TRUE);
   EXPECT_EQ(SendMessage(s, WM_GETFONT, 0, 0), var);
   pump();

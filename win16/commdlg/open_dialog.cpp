@@ -33,7 +33,7 @@
 #include "commdlg/open_files.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/resources.h"
-#include "res/commdlg_ids.h"
+#include "win16/commdlg_ids.h"
 #include "win16.h"
 
 namespace win16::commdlg {

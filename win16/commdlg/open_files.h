@@ -1,6 +1,9 @@
 // What the Open dialog knows of files: the filter list it is given, name patterns, paths
 // and the contents of a folder. Nothing here touches a window.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 #include <vector>

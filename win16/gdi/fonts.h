@@ -1,6 +1,9 @@
 // Realized fonts: a LOGFONT matched by fontconfig to an installed face and scaled for one
 // device, with Windows-style metrics and per-character advances in device units.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cairo.h>
 

@@ -1,5 +1,8 @@
 // What the rest of the layer (USER, the printer code) needs of GDI beyond the public calls.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cairo.h>
 
@@ -68,16 +71,5 @@ std::string cp1252_to_utf8(const std::string& s);
 // shows_as_utf8 says so, else as cp1252 bytes. ExtTextOut itself always reads cp1252.
 BOOL ext_text_out_shown(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text,
                         UINT count);
-
-// One entry of the trace of drawn texts, kept for tests.
-// `x`, `y` are the left and top of the drawn text's cells whatever the alignment; for
-// DrawText one entry is made per line, with the prefix characters taken out.
-struct TextTrace {
-  HWND window;      // owner of the DC (0 for memory or printer DCs)
-  int x, y;         // where the text was drawn, in the DC's logical coordinates
-  std::string text;
-};
-void trace_enable(bool on);
-std::vector<TextTrace> trace_take();  // returns and clears the trace
 
 }  // namespace win16::gdi

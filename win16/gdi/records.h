@@ -1,6 +1,9 @@
 // GDI's inner records: drawing objects, device contexts and the helpers every GDI file
 // shares. Nothing outside win16/gdi includes this header.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cairo.h>
 

@@ -7,6 +7,7 @@
 #include "gdi/text.h"
 
 #include "gdi/gdi_internal.h"
+#include "win16/testing.h"
 
 #include <cairo.h>
 
@@ -20,7 +21,7 @@ namespace {
 struct Trace {
   std::mutex lock;
   bool on = false;
-  std::vector<TextTrace> entries;
+  std::vector<testing::TextTrace> entries;
 };
 
 Trace& trace() {
@@ -236,25 +237,29 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string text) {
   Trace& t = trace();
   std::lock_guard<std::mutex> g(t.lock);
-  if (t.on) t.entries.push_back(TextTrace{dc.owner, logical_x, logical_y, std::move(text)});
+  if (t.on) t.entries.push_back(testing::TextTrace{dc.owner, logical_x, logical_y, std::move(text)});
 }
 
+}  // namespace win16::gdi
+
+namespace win16::testing {
+
 void trace_enable(bool on) {
-  Trace& t = trace();
+  gdi::Trace& t = gdi::trace();
   std::lock_guard<std::mutex> g(t.lock);
   t.on = on;
   if (!on) t.entries.clear();
 }
 
 std::vector<TextTrace> trace_take() {
-  Trace& t = trace();
+  gdi::Trace& t = gdi::trace();
   std::lock_guard<std::mutex> g(t.lock);
   std::vector<TextTrace> out;
   out.swap(t.entries);
   return out;
 }
 
-}  // namespace win16::gdi
+}  // namespace win16::testing
 
 using namespace win16;
 using namespace win16::gdi;

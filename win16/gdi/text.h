@@ -1,6 +1,9 @@
 // The text engine that ExtTextOut, TextOut and DrawText share: characters to glyphs,
 // glyphs to pixels, and the trace of drawn texts.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,9 @@
 // The topics the help viewer shows: read from a plain-text help file, or its own page on
 // using help.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 #include <vector>

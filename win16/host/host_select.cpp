@@ -5,7 +5,6 @@
 // use; the host's next_event then sees the flag and reports SessionEnd. This keeps every
 // host's wake() free to take locks (the headless host's condition variable, SDL's event
 // queue), which a signal handler could not.
-#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,9 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
-#include "host/host.h"
+#include "win16/host.h"
 
 namespace win16::host {
 namespace {
@@ -86,13 +86,14 @@ void install_signal_handler() {
 Host* create_host() {
   const char* choice = std::getenv("WIN16_HOST");
   if (choice && std::strcmp(choice, "headless") == 0) return make_headless_host(640, 480).release();
-  if (auto sdl = make_sdl_host()) return sdl.release();
+  std::string why;
+  if (auto sdl = make_sdl_host(why)) return sdl.release();
   // Without a display the program could show nothing and would wait for input that can
   // never come: say why and stop, rather than hang.
   std::fprintf(stderr,
                "win16: cannot open the display (%s).\n"
                "Run this program on a desktop, or set WIN16_HOST=headless to run it without one.\n",
-               SDL_GetError());
+               why.c_str());
   std::exit(1);
 }
 

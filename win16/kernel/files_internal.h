@@ -1,5 +1,8 @@
 // Inside the file functions: the object behind a file handle, DOS error codes, faults.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <sys/stat.h>
 

@@ -5,6 +5,9 @@
 // of 16-bit handles. The kind is stored with the object, so a handle of one kind passed
 // where another is expected is refused instead of being misread.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cstdint>
 

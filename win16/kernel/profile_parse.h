@@ -25,6 +25,9 @@
 //   a write changes.
 // - Lines may be of any length.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,8 @@
 // Where profile files live, how they are read (with a cache) and how they are replaced.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <memory>
 #include <string>

@@ -6,6 +6,9 @@
 // The generated source defines one ResModule and registers it at static initialisation
 // with register_module(), so linking the generated object is all a program must do.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cstdint>
 

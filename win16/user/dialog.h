@@ -18,6 +18,9 @@
 // the texts of templates laid out in these base units would no longer fit their controls
 // ("Default to Read Only" in an 80-unit check box); in the plain weight they do.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include "kernel/resources.h"
 #include "win16.h"

@@ -6,6 +6,9 @@
 // layer's controls use MM_TEXT, so units are pixels) with the system colours, and leaves
 // the DC's selected objects, colours and modes as it found them.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include "win16.h"
 

@@ -1,6 +1,9 @@
 // Menu records shared by the menu objects (menu.cpp), the menu bar painter and the
 // tracking of the bar and its pop-ups (menu_track.cpp, menu_popup.cpp).
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 // USER's inner records: classes, windows and the task's queue state.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cairo.h>
 
@@ -9,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "win16/host.h"
 #include "kernel/resources.h"
 #include "win16.h"
 

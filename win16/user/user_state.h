@@ -1,6 +1,9 @@
 // The task's USER state: its windows, classes, queue, focus and activation. The program
 // has one task with one thread, so one record holds it all.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <deque>
 #include <map>

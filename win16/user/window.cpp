@@ -142,15 +142,21 @@ void ensure_surface(Window* w) {
   Surface& s = w->surface;
   if (s.image && s.width == width && s.height == height) return;
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(img);
-  cairo_set_source_rgb(cr, 0xC0 / 255.0, 0xC0 / 255.0, 0xC0 / 255.0);
-  cairo_paint(cr);
+  // The new pixels start light grey, and the old ones are copied over them, through GDI
+  // like every other drawing of USER.
+  RECT all{0, 0, static_cast<int16_t>(std::min(width, 32767)), static_cast<int16_t>(std::min(height, 32767))};
+  HDC dc = gdi::create_surface_dc(img, 0, 0, all, 0);
+  HBRUSH grey = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+  FillRect(dc, &all, grey);
+  DeleteObject(grey);
   if (s.image) {
-    cairo_set_source_surface(cr, s.image, 0, 0);
-    cairo_paint(cr);
+    RECT old_all{0, 0, static_cast<int16_t>(s.width), static_cast<int16_t>(s.height)};
+    HDC old = gdi::create_surface_dc(s.image, 0, 0, old_all, 0);
+    BitBlt(dc, 0, 0, s.width, s.height, old, 0, 0, SRCCOPY);
+    gdi::destroy_surface_dc(old);
     cairo_surface_destroy(s.image);
   }
-  cairo_destroy(cr);
+  gdi::destroy_surface_dc(dc);
   s.image = img;
   s.width = width;
   s.height = height;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 
 namespace win16::host {
 

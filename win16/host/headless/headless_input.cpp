@@ -1,6 +1,6 @@
 // Events as a user at a US keyboard and a mouse makes them, for tests on the headless host.
 // The characters attached to key-downs follow the same rules as the SDL host's.
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 #include "win16/user.h"
 
 namespace win16::host::headless {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/headless/headless.h"
+#include "win16/headless.h"
 
 namespace win16::host {
 namespace {

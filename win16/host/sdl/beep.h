@@ -2,6 +2,9 @@
 // on the first beep, so a program that never beeps never touches the sound system; where
 // none can open (no device, as under Xvfb on a build machine) beeps are counted and silent.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <SDL.h>
 

@@ -1,6 +1,9 @@
 // Conversions between the layer's text (Windows code page 1252 bytes) and the UTF-8 that
 // SDL speaks, for typed characters and the desktop clipboard.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cstdint>
 #include <string>

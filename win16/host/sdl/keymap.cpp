@@ -1,6 +1,6 @@
 #include "host/sdl/keymap.h"
 
-#include "host/host.h"
+#include "win16/host.h"
 #include "win16/user.h"
 
 namespace win16::host::sdl {

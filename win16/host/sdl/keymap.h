@@ -2,6 +2,9 @@
 // PC scan code (set 1) with its extended bit, the modifier state, and the character of the
 // keys that SDL's text input does not give.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <SDL.h>
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "win16/host.h"
 #include "host/sdl/beep.h"
 #include "host/sdl/cp1252.h"
 #include "host/sdl/keymap.h"
@@ -576,7 +576,7 @@ class SdlHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> make_sdl_host() {
+std::unique_ptr<Host> make_sdl_host(std::string& why) {
   // The layer turns SIGTERM into SessionEnd itself (host_select.cpp); SDL's own handler
   // would turn it into an SDL_QUIT that looks like the last window closing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -587,7 +587,10 @@ std::unique_ptr<Host> make_sdl_host() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A click that activates a window also reaches it, as in Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
   // With no display SDL settles for a driver that draws nowhere. Unless someone asked for
   // it by name (SDL_VIDEODRIVER), that is no screen for a user: the caller falls back to
   // the headless host.
@@ -596,7 +599,7 @@ std::unique_ptr<Host> make_sdl_host() {
   if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
       !(asked && *asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetError("SDL found only its %s video driver", driver);
+    why = std::string("SDL found only its ") + driver + " video driver";
     return nullptr;
   }
   return std::make_unique<SdlHost>();

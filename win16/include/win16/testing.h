@@ -1,6 +1,9 @@
 // Test hooks of the layer. Only tests and the scenario harness include this header; the
 // program never does.
 #pragma once
+#if !defined(WIN16_TESTING) && !defined(WIN16_LAYER)
+#error "test hooks of the win16 layer: only the layer and its tests include this header"
+#endif
 
 #include <string>
 #include <vector>
@@ -24,6 +27,22 @@ void set_lock_dir(const std::string& dir);
 // Resets the layer's task state between scenario runs in one process: windows, classes,
 // queue, focus, menus. Does not touch files.
 void reset_task();
+
+}  // namespace win16::testing
+
+namespace win16::testing {
+
+// --- GDI ---
+// One entry of the trace of drawn texts, kept for tests.
+// `x`, `y` are the left and top of the drawn text's cells whatever the alignment; for
+// DrawText one entry is made per line, with the prefix characters taken out.
+struct TextTrace {
+  HWND window;      // owner of the DC (0 for memory or printer DCs)
+  int x, y;         // where the text was drawn, in the DC's logical coordinates
+  std::string text;
+};
+void trace_enable(bool on);
+std::vector<TextTrace> trace_take();  // returns and clears the trace
 
 }  // namespace win16::testing
 

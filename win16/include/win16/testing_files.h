@@ -7,6 +7,9 @@
 // _llseek calls, reads _lread and _hread, writes _lwrite and _hwrite, flushes
 // Win16FlushFile; a read that the cache could serve fails all the same.
 #pragma once
+#if !defined(WIN16_TESTING) && !defined(WIN16_LAYER)
+#error "test hooks of the win16 layer: only the layer and its tests include this header"
+#endif
 
 #include <sys/types.h>
 

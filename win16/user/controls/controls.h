@@ -1,6 +1,9 @@
 // The layer's static, edit and scroll-bar controls: their class registration, and the
 // little that they share (the parent's colour answer, the control's font, the clipboard).
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 

@@ -12,6 +12,9 @@
 // advance of each byte in the control's font (and a measure for the characters of UTF-8
 // text beyond ASCII), so the model can be tested with any table.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <array>
 #include <cstdint>

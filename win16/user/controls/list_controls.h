@@ -6,6 +6,9 @@
 // while the keyboard focus stays on the combo box. Attached to its combo box, the list
 // sends nothing to its owner; it tells the combo box what the mouse did instead.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include "win16.h"
 

@@ -1,6 +1,9 @@
 // The list box's record and the parts of its view, shared by listbox.cpp (items,
 // messages, keyboard and mouse) and listbox_view.cpp (layout, painting, the scroll bar).
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 #include <vector>

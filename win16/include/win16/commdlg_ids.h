@@ -1,5 +1,6 @@
-// Resource and control ids of the layer's Open dialog, shared by its template in win16.rc
-// and by win16/commdlg/open_dialog.cpp. The layer keeps 1536 to 1599 for them.
+// Resource and control ids of the layer's Open dialog, shared by its template in win16.rc,
+// by win16/commdlg/open_dialog.cpp and by the tests that drive the dialog. The layer keeps
+// 1536 to 1599 for them.
 #pragma once
 
 #define IDD_OPENFILE 1536       // the dialog template

@@ -9,6 +9,9 @@
 //
 // Only files under host/ include SDL. host_select.cpp picks the host at start-up.
 #pragma once
+#if !defined(WIN16_TESTING) && !defined(WIN16_LAYER)
+#error "test hooks of the win16 layer: only the layer and its tests include this header"
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -144,8 +147,8 @@ void install(Host* host);
 // with this call (true once per signal).
 bool take_termination_request();
 
-// Null when SDL cannot start its video subsystem (no display); SDL_GetError() says why.
-std::unique_ptr<Host> make_sdl_host();
+// Null when SDL cannot start its video subsystem (no display); `why` then says why.
+std::unique_ptr<Host> make_sdl_host(std::string& why);
 std::unique_ptr<Host> make_headless_host(int screen_width, int screen_height);
 
 }  // namespace win16::host

@@ -19,6 +19,9 @@
 // started in, with the queue empty; so "idle" always means the program has consumed
 // everything the test gave it and found nothing more to do.
 #pragma once
+#if !defined(WIN16_TESTING) && !defined(WIN16_LAYER)
+#error "test hooks of the win16 layer: only the layer and its tests include this header"
+#endif
 
 #include <condition_variable>
 #include <cstdint>
@@ -29,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "win16/host.h"
 
 namespace win16::host {
 
