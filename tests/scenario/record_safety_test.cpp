@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "gdi/gdi_internal.h"
 #include "harness.h"
 #include "view/view.h"
 #include "win16/testing_files.h"
@@ -55,7 +54,7 @@ void WriteBehindBack(const std::string& path, off_t offset, const std::string& b
 }
 
 bool drew(const std::string& needle) {
-  for (const auto& t : win16::gdi::trace_take())
+  for (const auto& t : win16::testing::trace_take())
     if (t.text.find(needle) != std::string::npos) return true;
   return false;
 }
@@ -87,11 +86,11 @@ TEST(NotRead, AFailedReadAtOpenWritesNothingAndTheNextReadClearsTheMark) {
   for (int error : {EIO, EACCES}) {
     FileScenario f("open.bin", pattern(1000));
     win16::testing::FailNextOpenedFile(FileCall::Read, 1, error);
-    win16::gdi::trace_enable(true);
+    win16::testing::trace_enable(true);
     f.start();
     ASSERT_TRUE(f.dismiss("Read File Block")) << error;
     // The grids are drawn empty: none of the record's hexadecimal digits shows.
-    win16::gdi::trace_take();
+    win16::testing::trace_take();
     InvalidateRect(f.main(), nullptr, TRUE);
     f.s->settle();
     EXPECT_FALSE(drew("03 0A 11")) << error;
@@ -106,7 +105,7 @@ TEST(NotRead, AFailedReadAtOpenWritesNothingAndTheNextReadClearsTheMark) {
     f.s->key(VK_PRIOR);
     EXPECT_EQ(f.doc().RecordBuffer[0], static_cast<BYTE>(pattern(1000)[0]));
     EXPECT_EQ(Scenario::read_file(f.path), pattern(1000));
-    win16::gdi::trace_enable(false);
+    win16::testing::trace_enable(false);
   }
 }
 
