@@ -11,22 +11,32 @@ BYTE PrintSetup[52];
 
 // The settings and help files sit beside the program file, named after it. On Linux the
 // program file has no extension, so the stem is the whole path then. Paths keep their
-// case: the file system tells upper from lower case.
-static void DerivePath(char* out, const char* extension) {
-  char stem[256];
-  if (!FileStemOf(ModulePath, stem)) strcpy(stem, ModulePath);
-  size_t room = 255 - strlen(extension);
-  stem[room < strlen(stem) ? room : strlen(stem)] = 0;
+// case: the file system tells upper from lower case. A path that does not fit in 255
+// bytes is never cut (a cut path names another file, in another folder): out is left
+// empty and 0 returned.
+static int16_t DerivePath(char* out, const char* module, const char* extension) {
+  char stem[4096];
+  out[0] = 0;
+  if (strlen(module) >= sizeof stem) return 0;
+  if (!FileStemOf(module, stem)) strcpy(stem, module);
+  if (stem[0] == 0 || strlen(stem) + strlen(extension) > 255) return 0;
   strcpy(out, stem);
   strcat(out, extension);
+  return 1;
 }
 
 int16_t InitWAPI(HINSTANCE instance) {
+  char module[4096];
   WapiState.Instance = instance;
-  GetModuleFileName(instance, ModulePath, sizeof ModulePath);
-  DerivePath(SettingsPath, ".ini");
-  DerivePath(HelpPath, ".hlp");
-  if (!FileExists(HelpPath)) HelpPath[0] = 0;
+  int length = GetModuleFileName(instance, module, sizeof module);
+  if (length <= 0 || length >= static_cast<int>(sizeof module) - 1) module[0] = 0;
+  ModulePath[0] = 0;
+  if (strlen(module) < sizeof ModulePath) strcpy(ModulePath, module);
+  // Settings whose path beside the program does not fit live in the per-user store: a
+  // bare file name is kept in the system folder. Help then has no file of its own.
+  if (!DerivePath(SettingsPath, module, ".ini")) strcpy(SettingsPath, "bytana.ini");
+  DerivePath(HelpPath, module, ".hlp");
+  if (HelpPath[0] != 0 && !FileExists(HelpPath)) HelpPath[0] = 0;
   WapiState.TextColor = RGB(0, 0, 0);
   WapiState.BackColor = RGB(0xC0, 0xC0, 0xC0);
   WapiState.GreyBrush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));

@@ -1,6 +1,9 @@
 // The settings file and the Options dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "app/app.h"
 #include "harness.h"
 #include "wapi/wapi.h"
@@ -93,4 +96,39 @@ TEST(Options, WarningSoundsOffSilencesTheNextWarning) {
   s.key(VK_BACK);
   EXPECT_EQ(s.beeps(), beeps);
   EXPECT_EQ(WapiState.Warnings, 0);
+}
+
+TEST(Settings, AProgramPathTooLongForTheSettingsPathUsesThePerUserStore) {
+  Scenario s;
+  // 300 bytes of folders before the program's name: no settings path beside it fits.
+  std::string folder = s.dir() + "/bin/" + std::string(150, 'd') + "/" + std::string(150, 'e');
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  std::string module = folder + "/bytana";
+  win16::testing::set_module_path(module);
+  s.start();
+  EXPECT_STREQ(SettingsPath, "bytana.ini");
+  EXPECT_STREQ(HelpPath, "");
+  EXPECT_STREQ(ModulePath, "");  // not a cut path either
+  s.ctrl('Q');
+  ASSERT_TRUE(s.wait_end());
+  std::string ini = Scenario::read_file(s.dir() + "/config/win16/bytana.ini");
+  EXPECT_NE(ini.find("[DeskTop]"), std::string::npos) << ini;
+  // Nothing was made anywhere beside the program or in its parent folders.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(s.dir() + "/bin"))
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
+TEST(Settings, AProgramPathThatJustFitsKeepsItsSettingsBesideIt) {
+  Scenario s;
+  // The settings path is exactly 255 bytes.
+  std::string bin = s.dir() + "/bin/";
+  std::string folder = bin + std::string(255 - bin.size() - std::string("/bytana.ini").size(), 'f');
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  win16::testing::set_module_path(folder + "/bytana");
+  s.start();
+  EXPECT_EQ(std::string(SettingsPath), folder + "/bytana.ini");
+  EXPECT_EQ(strlen(SettingsPath), 255u);
+  s.ctrl('Q');
+  ASSERT_TRUE(s.wait_end());
+  EXPECT_TRUE(std::filesystem::exists(folder + "/bytana.ini"));
 }

@@ -13,6 +13,7 @@
 #include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
+#include "help/help_topics.h"
 
 namespace {
 
@@ -213,3 +214,46 @@ TEST_F(Help, AHelpFileThatCannotBeReadIsReportedAndNothingOpens) {
 }
 
 }  // namespace
+
+// The largest single allocation while `watching` is set, to see what a read costs.
+namespace {
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest{0};
+}  // namespace
+
+// The replacement pairs malloc with free; GCC's check of new against free sees only the
+// names once these are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+  if (watching && n > largest) largest = n;
+  if (void* p = malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+#pragma GCC diagnostic pop
+
+TEST(HelpFile, MemoryFollowsTheFilesSizeAndALargeFileIsRefused) {
+  char tmpl[] = "/tmp/help-size-XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  std::string dir = tmpl;
+  std::string small = dir + "/small.hlp";
+  std::ofstream(small) << "# One\nA line.\n# Two\nAnother.\n";
+  std::vector<win16::help::Topic> topics;
+  largest = 0;
+  watching = true;
+  bool ok = win16::help::read_help_file(small, topics);
+  watching = false;
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(topics.size(), 2u);
+  EXPECT_LT(largest.load(), 64u * 1024) << "bytes allocated at once for a help file of 30 bytes";
+  // At the limit of 4 MiB it is read; one byte more is refused.
+  std::string big = dir + "/big.hlp";
+  std::string text = "# Big\n" + std::string((4 << 20) - 6, 'x');
+  std::ofstream(big, std::ios::binary) << text;
+  EXPECT_TRUE(win16::help::read_help_file(big, topics));
+  std::ofstream(big, std::ios::binary | std::ios::app) << "y";
+  EXPECT_FALSE(win16::help::read_help_file(big, topics));
+  fs::remove_all(dir);
+}

@@ -4,11 +4,13 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -404,6 +406,39 @@ TEST_F(Profile, UnreadableFilesGiveDefaultsAndAreNotReplaced) {
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", folder.c_str()));
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", nullptr));
   EXPECT_FALSE(WritePrivateProfileString("A", "k", "v", ""));
+}
+
+}  // namespace
+
+namespace {
+
+// A rewrite removes the temporary files that crashed writers of this file left behind,
+// and nothing else: not those of a writer that still runs, not other files' nor other
+// names.
+TEST_F(Profile, StaleTemporaryFilesOfOurOwnNamingGoAtTheNextWrite) {
+  namespace fs = std::filesystem;
+  std::string ini = dir + "/stale.ini";
+  put(ini, "[A]\nk=1\n");
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  auto name = [&](long pid, const char* rest) { return dir + "/.stale.ini." + std::to_string(pid) + rest; };
+  std::vector<std::string> stale = {name(gone, ".0.18c2f.tmp"), name(gone, ".7.abc.tmp")};
+  std::vector<std::string> kept = {
+      name(getpid(), ".99.1.tmp"),             // this process: may be writing it now
+      name(1, ".3.ff.tmp"),                    // a process that runs
+      name(gone, ".x.1.tmp"),                  // not our naming
+      name(gone, ".1.1.tmp.bak"),              //
+      dir + "/.other.ini." + std::to_string(gone) + ".0.1.tmp",  // another file's
+      dir + "/stale.ini." + std::to_string(gone) + ".0.1.tmp",
+  };
+  for (const auto& p : stale) put(p, "x");
+  for (const auto& p : kept) put(p, "x");
+  EXPECT_TRUE(WritePrivateProfileString("A", "k", "2", ini.c_str()));
+  for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_EQ(get("A", "k", ini), "2");
 }
 
 }  // namespace

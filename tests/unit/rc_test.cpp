@@ -291,6 +291,22 @@ TEST(RcPictures, XpmAndBmpBecomeArgbPixels) {
             (std::vector<uint32_t>{0xFF0000FF, 0xFF0000FF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF0000FF, 0xFF0000FF}));
 }
 
+// Heights that have no positive counterpart or none at all are refused, not negated.
+TEST(RcPictures, ABmpOfImpossibleHeightIsRefused) {
+  for (uint32_t height : {0x80000000u, 0u, 5000u, 0xFFFFEC78u}) {
+    TempDir d;
+    std::string bmp = "BM";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i)); };
+    auto u16 = [&](uint16_t v) { bmp += static_cast<char>(v); bmp += static_cast<char>(v >> 8); };
+    u32(14 + 40 + 64 + 8); u32(0); u32(14 + 40 + 64);
+    u32(40); u32(3); u32(height); u16(1); u16(4); u32(0); u32(8); u32(0); u32(0); u32(0); u32(0);
+    for (int i = 0; i < 16; ++i) u32(0);
+    bmp += std::string(8, '\0');
+    d.write("p.bmp", bmp);
+    EXPECT_THROW(rc::load_picture((d.path / "p.bmp").string()), std::exception) << height;
+  }
+}
+
 // Each faulty script names its file and line, and says what is wrong.
 TEST(RcErrors, ReportFileLineAndCause) {
   TempDir d;

@@ -1,5 +1,6 @@
 // Picture files of resource scripts: XPM text pixel art and uncompressed BMP files.
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -188,6 +189,9 @@ Picture load_bmp(const std::string& d, const std::string& path) {
   if (compression != 0) throw bad("compressed BMP files are not supported; save it uncompressed");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
     throw bad("BMP files of " + std::to_string(bits) + " bits per pixel are not supported (1, 4, 8 or 24)");
+  // A negative height means top-down rows. The most negative value has no positive
+  // counterpart: it is refused before negating.
+  if (h == INT32_MIN) throw bad("bad BMP size");
   bool top_down = h < 0;
   if (top_down) h = -h;
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw bad("bad BMP size");

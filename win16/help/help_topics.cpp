@@ -24,16 +24,23 @@ std::string file_name(const std::string& path) {
 
 }  // namespace
 
+// The file is read in pieces, so that memory follows its size, up to the limit.
 bool read_help_file(const std::string& path, std::vector<Topic>& topics) {
   topics.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string text(static_cast<size_t>(kMaxHelpFile) + 1, '\0');
-  in.read(text.data(), kMaxHelpFile + 1);
-  std::streamsize got = in.gcount();
-  if (got <= 0 || got > kMaxHelpFile) return false;
-  text.resize(static_cast<size_t>(got));
-  if (text.find('\0') != std::string::npos) return false;
+  std::string text;
+  char piece[16384];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    if (static_cast<std::streamsize>(text.size()) + in.gcount() > kMaxHelpFile) return false;
+    text.append(piece, static_cast<size_t>(in.gcount()));
+  }
+  return parse_help_text(text, file_name(path), topics);
+}
+
+bool parse_help_text(const std::string& text, const std::string& name, std::vector<Topic>& topics) {
+  topics.clear();
+  if (text.empty() || text.find('\0') != std::string::npos) return false;
 
   std::istringstream lines(text);
   std::string line;
@@ -47,7 +54,7 @@ bool read_help_file(const std::string& path, std::vector<Topic>& topics) {
     }
     if (topics.empty()) {
       if (line.empty()) continue;  // blank lines before any text
-      topics.push_back(Topic{file_name(path), {}});
+      topics.push_back(Topic{name, {}});
     }
     topics.back().lines.push_back(line);
   }

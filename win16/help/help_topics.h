@@ -20,6 +20,8 @@ struct Topic {
 // file cannot be read, is empty, or is not text (it holds zero bytes, as a compiled help
 // file of Windows does).
 bool read_help_file(const std::string& path, std::vector<Topic>& topics);
+// The same for the text of a help file; `name` names the topic before the first title.
+bool parse_help_text(const std::string& text, const std::string& name, std::vector<Topic>& topics);
 
 // The viewer's own page, "How to Use Help".
 std::vector<Topic> how_to_use_help();

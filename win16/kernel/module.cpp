@@ -42,22 +42,35 @@ std::string module_stem(const std::string& path) {
   return name.empty() ? "program" : name;
 }
 
+// $XDG_RUNTIME_DIR is used only when it is what the base-directory rules require: a
+// folder of this user's own that nobody else may enter (mode 0700). Anyone else's
+// writable folder could hold a lock that keeps the program from starting, or a planted
+// link that makes it create files elsewhere.
+bool private_folder(const char* dir) {
+  struct stat st;
+  return dir && *dir == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 07777) == 0700;
+}
+
 std::string lock_dir() {
   if (!g_lock_dir.empty()) return g_lock_dir;
   const char* run = getenv("XDG_RUNTIME_DIR");
-  if (run && *run) {
-    struct stat st;
-    if (stat(run, &st) == 0 && S_ISDIR(st.st_mode) && access(run, W_OK) == 0) return run;
-  }
+  if (private_folder(run)) return run;
   return win16::system_folder(true);
 }
 
 // A running program of the same name and user holds an exclusive lock on its lock file
 // from start to end; the lock goes with the process, so a crash never leaves it behind.
+// A link in place of the file is never followed, and only a plain file is locked.
 bool take_instance_lock(const std::string& module) {
   std::string path = lock_dir() + "/" + module_stem(module) + ".instance.lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return true;  // no lock can be taken: behave as the only instance
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return true;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return false;
@@ -126,5 +139,7 @@ void advance_clock(DWORD ms) { g_virtual_now += ms; }
 unsigned long clock_reads() { return g_clock_reads.load(); }
 
 void set_lock_dir(const std::string& dir) { g_lock_dir = dir; }
+
+std::string instance_lock_dir() { return lock_dir(); }
 
 }  // namespace win16::testing

@@ -1,13 +1,18 @@
 #include "kernel/profile_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <list>
 #include <mutex>
@@ -105,14 +110,47 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
+// A long file name plus the suffix could pass NAME_MAX, so the name part is shortened.
+std::string temporary_prefix(const std::string& path) { return "." + base_of(path).substr(0, 200) + "."; }
+
 std::string temporary_name(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  // A long file name plus the suffix could pass NAME_MAX, so the name part is shortened.
-  std::string base = base_of(path).substr(0, 200);
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".%d.%u.%llx.tmp", static_cast<int>(getpid()),
                 counter.fetch_add(1), static_cast<unsigned long long>(now_ns()));
-  return dir_of(path) + "/." + base + suffix;
+  return dir_of(path) + "/" + temporary_prefix(path) + (suffix + 1);
+}
+
+// The process id in a temporary name of ours for `path` (".name.<pid>.<n>.<hex>.tmp"), or
+// 0 when the name is not one of ours.
+long temporary_owner(const std::string& path, const char* entry) {
+  std::string prefix = temporary_prefix(path);
+  if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return 0;
+  const char* p = entry + prefix.size();
+  auto digits = [&p](bool hex) {
+    const char* start = p;
+    while (hex ? std::isxdigit(static_cast<unsigned char>(*p)) : std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    return p != start && p - start <= 20;
+  };
+  const char* pid_at = p;
+  if (!digits(false) || *p++ != '.' || !digits(false) || *p++ != '.' || !digits(true)) return 0;
+  if (std::strcmp(p, ".tmp") != 0) return 0;
+  return std::strtol(pid_at, nullptr, 10);
+}
+
+// A crash between the creation and the rename of a temporary file leaves it behind. Ours
+// carry the writer's process id: those of processes that are gone are removed, those of a
+// running writer (this one, or another that may be writing now) are left alone.
+void remove_stale_temporaries(const std::string& path) {
+  DIR* dir = opendir(dir_of(path).c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    long pid = temporary_owner(path, e->d_name);
+    if (pid <= 0 || pid == getpid() || pid > INT_MAX) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -209,6 +247,7 @@ bool store(const std::string& path, const std::string& bytes) {
     std::lock_guard<std::mutex> g(cache_lock);
     forget_locked(path);
   }
+  remove_stale_temporaries(path);
   struct stat old;
   bool had = stat(path.c_str(), &old) == 0;
   std::string tmp;

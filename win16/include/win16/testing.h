@@ -24,6 +24,8 @@ void advance_clock(DWORD ms);
 unsigned long clock_reads();
 // Folder of the instance lock files (default $XDG_RUNTIME_DIR, else the system folder).
 void set_lock_dir(const std::string& dir);
+// The folder the instance lock goes to now (an empty set_lock_dir: the layer's own choice).
+std::string instance_lock_dir();
 // Resets the layer's task state between scenario runs in one process: windows, classes,
 // queue, focus, menus. Does not touch files.
 void reset_task();
