@@ -73,13 +73,13 @@ char* FileStemOf(const char* path, char* out) {
   return out;
 }
 
-// Waits by the tick count, without handling messages. The elapsed time is compared, not
-// the end time, so a tick count that wraps during the wait does not cut it short.
+// Waits by the tick count, without handling messages, giving the processor away between
+// reads. The elapsed time is compared, not the end time, so a tick count that wraps
+// during the wait does not cut it short.
 void Delay(uint32_t seconds) {
   DWORD start = GetTickCount();
   DWORD wait = seconds * 1000u;
-  while (static_cast<DWORD>(GetTickCount() - start) < wait) {
-  }
+  while (static_cast<DWORD>(GetTickCount() - start) < wait) Yield();
 }
 
 uint16_t PointsToPixels(HDC dc, uint16_t points) {

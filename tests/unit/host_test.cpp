@@ -49,7 +49,7 @@ WindowDesc framed(int x, int y, int inner_w, int inner_h, const char* title) {
 
 void present_solid(Host& host, HostWindowId id, int w, int h, uint32_t argb) {
   std::vector<uint32_t> px(static_cast<size_t>(w) * h, argb);
-  host.present(id, reinterpret_cast<const uint8_t*>(px.data()), w, h, w * 4);
+  host.present(id, reinterpret_cast<const uint8_t*>(px.data()), w, h, w * 4, nullptr, 0);
 }
 
 // --- text and keys of the SDL host -------------------------------------------------------
@@ -178,7 +178,7 @@ TEST(HeadlessHost, KeepsPresentedPixels) {
       std::memcpy(&data[y * stride + x * 4], &v, 4);
     }
   }
-  host.present(id, data.data(), 7, 5, stride);
+  host.present(id, data.data(), 7, 5, stride, nullptr, 0);
   HeadlessImage image = host.pixels(id);
   ASSERT_EQ(image.width, 7);
   ASSERT_EQ(image.height, 5);

@@ -137,6 +137,7 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
     cairo_rectangle(dst.cr, dr.left, dr.top, cols, rows);
     cairo_fill(dst.cr);
     cairo_restore(dst.cr);
+    touch(dst, dr);
     cairo_surface_destroy(img);
     return true;
   }
@@ -210,6 +211,8 @@ void draw_bitmap_alpha(HDC h, int x, int y, HBITMAP bitmap) {
   cairo_rectangle(dc->cr, dx, dy, b->width, b->height);
   cairo_fill(dc->cr);
   cairo_restore(dc->cr);
+  touch(*dc, RECT{static_cast<int16_t>(dx), static_cast<int16_t>(dy),
+                  static_cast<int16_t>(dx + b->width), static_cast<int16_t>(dy + b->height)});
 }
 
 }  // namespace win16::gdi

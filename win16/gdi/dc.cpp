@@ -101,13 +101,15 @@ void set_screen_size(int width, int height) {
 }
 
 HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
-                      HWND owner) {
+                      HWND owner, Damage* damage) {
   DeviceDesc d = screen_desc();
   d.origin_x = origin_x;
   d.origin_y = origin_y;
   RECT c{clamp16(clip.left - origin_x), clamp16(clip.top - origin_y),
          clamp16(clip.right - origin_x), clamp16(clip.bottom - origin_y)};
-  return new_dc(DcKind::Window, surface, d, c, owner);
+  HDC h = new_dc(DcKind::Window, surface, d, c, owner);
+  if (DC* dc = dc_of(h)) dc->damage = damage;
+  return h;
 }
 
 void set_dc_clip(HDC h, const RECT& clip_in_surface) {
@@ -133,6 +135,8 @@ cairo_t* dc_cairo(HDC h) {
   DC* dc = dc_of(h);
   if (!dc) return nullptr;
   apply_cairo_clip(*dc);
+  // What the caller draws is not known here: all that the clip lets through may change.
+  touch(*dc, dc->base_clip);
   return dc->cr;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/damage.h"
 #include "win16.h"
 
 namespace win16::gdi {
@@ -16,9 +17,9 @@ namespace win16::gdi {
 // A device context drawing into a cairo surface. `origin` is where logical (0,0) of an
 // MM_TEXT context lies on the surface; `clip` is in surface pixels. The DC does not own
 // the surface. `owner` is the window the DC belongs to (0 for none); it is recorded in
-// the text trace.
+// the text trace. What the DC draws is added to `damage` (surface pixels) when it is given.
 HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
-                      HWND owner);
+                      HWND owner, Damage* damage = nullptr);
 // Narrows the clip of a DC made by create_surface_dc (BeginPaint's update rectangle).
 void set_dc_clip(HDC dc, const RECT& clip_in_surface);
 // Deletes a DC made by create_surface_dc; objects selected into it are not deleted.

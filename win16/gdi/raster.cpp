@@ -263,6 +263,21 @@ void end_pixels(DC& dc, const RECT& r) {
   if (r.right > r.left && r.bottom > r.top)
     cairo_surface_mark_dirty_rectangle(dc.surface, r.left + ox, r.top + oy, r.right - r.left,
                                        r.bottom - r.top);
+  touch(dc, r);
+}
+
+void touch(DC& dc, const RECT& r) {
+  if (!dc.damage || r.right <= r.left || r.bottom <= r.top) return;
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(dc_clip(dc), &e);
+  int l = std::max<int>(r.left, e.x), t = std::max<int>(r.top, e.y);
+  int rr = std::min<int>(r.right, e.x + e.width), b = std::min<int>(r.bottom, e.y + e.height);
+  if (rr <= l || b <= t) return;
+  double s = dc.device.surface_scale;
+  dc.damage->add(static_cast<int>(std::floor(dc.device.origin_x + l * s)),
+                 static_cast<int>(std::floor(dc.device.origin_y + t * s)),
+                 static_cast<int>(std::ceil(dc.device.origin_x + rr * s)),
+                 static_cast<int>(std::ceil(dc.device.origin_y + b * s)));
 }
 
 void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
@@ -294,6 +309,7 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
   if (vector_paint(dc, p, rop2)) {
     cairo_rectangle(dc.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_fill(dc.cr);
+    touch(dc, r);
   }
   cairo_restore(dc.cr);
 }
@@ -335,6 +351,7 @@ void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop) {
   if (paint) {
     cairo_rectangle(dc.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_fill(dc.cr);
+    touch(dc, r);
   }
   cairo_restore(dc.cr);
 }
@@ -374,6 +391,8 @@ void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t 
       cairo_move_to(dc.cr, x0 + 0.5, y0 + 0.5);
       cairo_line_to(dc.cr, x1 + 0.5, y1 + 0.5);
       cairo_stroke(dc.cr);
+      touch(dc, RECT{static_cast<int16_t>(std::min(x0, x1) - 1), static_cast<int16_t>(std::min(y0, y1) - 1),
+                     static_cast<int16_t>(std::max(x0, x1) + 2), static_cast<int16_t>(std::max(y0, y1) + 2)});
     }
     cairo_restore(dc.cr);
     return;
@@ -417,15 +436,20 @@ void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg
     apply_cairo_clip(dc);
     if (vector_paint(dc, p, rop2)) {
       path(dc.cr, arg);
+      double x1, y1, x2, y2;
       if (stroke) {
         cairo_set_line_width(dc.cr, line_width);
         cairo_set_line_cap(dc.cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(dc.cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_extents(dc.cr, &x1, &y1, &x2, &y2);
         cairo_stroke(dc.cr);
       } else {
         cairo_set_fill_rule(dc.cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill_extents(dc.cr, &x1, &y1, &x2, &y2);
         cairo_fill(dc.cr);
       }
+      touch(dc, RECT{static_cast<int16_t>(std::floor(x1) - 1), static_cast<int16_t>(std::floor(y1) - 1),
+                     static_cast<int16_t>(std::ceil(x2) + 1), static_cast<int16_t>(std::ceil(y2) + 1)});
     }
     cairo_restore(dc.cr);
     return;

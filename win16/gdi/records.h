@@ -94,6 +94,9 @@ struct DC {
   cairo_surface_t* surface = nullptr;  // referenced while the DC draws on it
   cairo_t* cr = nullptr;
   HWND owner = 0;
+  // Where a window DC notes what it drew (the top-level window's surface); null for the
+  // other kinds.
+  Damage* damage = nullptr;
   // The clip the DC was made with and the clip now in force (device units). For memory
   // DCs it is the selected bitmap's extent.
   RECT made_clip{};
@@ -165,7 +168,11 @@ struct Pixels {
   uint32_t* at(int dx, int dy) const { return data + (dy + oy) * stride + (dx + ox); }
 };
 bool begin_pixels(DC& dc, Pixels& px);
+// Ends a change of pixels in a device rectangle; notes it as touch() does.
 void end_pixels(DC& dc, const RECT& device_rect);
+// Notes on the DC's damage list that drawing may have changed the device rectangle r
+// (cut to the clip); every drawing call on a window DC calls it, or end_pixels.
+void touch(DC& dc, const RECT& device_rect);
 
 uint32_t argb_of(COLORREF c);  // opaque pixel of a colour
 COLORREF colorref_of(uint32_t argb);

@@ -46,10 +46,24 @@ void fill_clipped(DC& dc, RECT r, const RECT* clip, const Paint& p) {
   fill_rect_rop2(dc, r, p, R2_COPYPEN);
 }
 
-void show_glyphs(DC& dc, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs) {
-  if (glyphs.empty() || !font) return;
+void show_glyphs(DC& dc, cairo_scaled_font_t* font, const cairo_glyph_t* glyphs, size_t n) {
+  if (n == 0 || !font) return;
   cairo_set_scaled_font(dc.cr, font);
-  cairo_show_glyphs(dc.cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  cairo_show_glyphs(dc.cr, glyphs, static_cast<int>(n));
+}
+
+// The buffers of the text calls, kept from call to call (each thread its own: tests draw
+// from several).
+struct Scratch {
+  TextRun run;
+  std::vector<uint32_t> chars;
+  std::vector<cairo_glyph_t> primary, fallback;
+  std::vector<size_t> wide;
+};
+
+Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
 }
 
 // ExtTextOut and TextOut: `utf8` allows the UTF-8 reading of TextOut.
@@ -62,15 +76,18 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int 
   if (align & TA_UPDATECP) x = dc->st.pos_x, y = dc->st.pos_y;
 
   bool utf8 = utf8_allowed && shows_as_utf8(text, count);
-  TextRun run;
+  TextRun& run = scratch().run;
   if (dx) {
-    std::vector<uint32_t> chars;
+    std::vector<uint32_t>& chars = scratch().chars;
+    chars.clear();
     decode_text(font, text, count, utf8, chars, nullptr);
+    run.clear();
+    run.reserve(chars.size());
     const DcState& s = dc->st;
     for (size_t i = 0; i < chars.size(); ++i)
       run.add(glyph_of(font, chars[i], utf8), mul_div(dx[i], s.viewport_ext_x, s.window_ext_x));
   } else {
-    run = layout_text(font, text, count, utf8);
+    layout_text(font, text, count, utf8, run);
   }
 
   int rx = map_x(*dc, x), ry = map_y(*dc, y);
@@ -99,11 +116,26 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int 
       dc->st.pos_x = x + w;
     }
   }
-  if (count > 0) trace_text(*dc, unmap_x(*dc, left), unmap_y(*dc, top), std::string(text, count));
+  if (count > 0) trace_text(*dc, unmap_x(*dc, left), unmap_y(*dc, top), std::string_view(text, count));
   return TRUE;
 }
 
 }  // namespace
+
+void TextRun::clear() {
+  glyphs.clear();
+  advances.clear();
+  underlined.clear();
+  hidden.clear();
+  width = 0;
+}
+
+void TextRun::reserve(size_t n) {
+  glyphs.reserve(n);
+  advances.reserve(n);
+  underlined.reserve(n);
+  hidden.reserve(n);
+}
 
 void TextRun::add(const GlyphInfo& g, int advance, bool underline, bool hide) {
   glyphs.push_back(g);
@@ -140,23 +172,23 @@ GlyphInfo glyph_of(RealizedFont& font, uint32_t ch, bool utf8) {
   return gi;
 }
 
-TextRun layout_text(RealizedFont& font, const char* s, int n, bool utf8) {
-  TextRun run;
+void layout_text(RealizedFont& font, const char* s, int n, bool utf8, TextRun& run) {
+  run.clear();
+  run.reserve(static_cast<size_t>(std::max(n, 0)));
   if (!utf8) {
-    run.glyphs.reserve(n);
     for (int i = 0; i < n; ++i) {
       const GlyphInfo& g = font.byte_glyph[static_cast<uint8_t>(s[i])];
       run.add(g, g.advance);
     }
-    return run;
+    return;
   }
-  std::vector<uint32_t> chars;
+  std::vector<uint32_t>& chars = scratch().chars;
+  chars.clear();
   decode_utf8(s, n, chars, nullptr);
   for (uint32_t c : chars) {
     GlyphInfo g = glyph_of(font, c, true);
     run.add(g, g.advance);
   }
-  return run;
 }
 
 void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
@@ -170,8 +202,13 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
 
   uint32_t fg = device_pixel(dc, dc.st.text_color);
   int baseline = top + font.tm.tmAscent;
-  std::vector<cairo_glyph_t> primary, fallback;
-  std::vector<size_t> wide;  // glyphs of a fixed font that reach out of their cells
+  Scratch& sc = scratch();
+  std::vector<cairo_glyph_t>& primary = sc.primary;
+  std::vector<cairo_glyph_t>& fallback = sc.fallback;
+  std::vector<size_t>& wide = sc.wide;  // glyphs of a fixed font that reach out of their cells
+  primary.clear();
+  fallback.clear();
+  wide.clear();
   int pen = x;
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
     const GlyphInfo& g = run.glyphs[i];
@@ -191,8 +228,8 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   }
   cairo_set_source_rgb(dc.cr, ((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0,
                        (fg & 0xFF) / 255.0);
-  show_glyphs(dc, font.scaled, primary);
-  show_glyphs(dc, font.fallback, fallback);
+  show_glyphs(dc, font.scaled, primary.data(), primary.size());
+  show_glyphs(dc, font.fallback, fallback.data(), fallback.size());
   if (!wide.empty()) {
     pen = x;
     size_t next = 0;
@@ -202,9 +239,9 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
         cairo_save(dc.cr);
         cairo_rectangle(dc.cr, pen, top - height, run.advances[i], 3 * height);
         cairo_clip(dc.cr);
-        show_glyphs(dc, g.fallback ? font.fallback : font.scaled,
-                    {cairo_glyph_t{g.index, static_cast<double>(pen + g.offset),
-                                   static_cast<double>(baseline)}});
+        cairo_glyph_t one{g.index, static_cast<double>(pen + g.offset),
+                          static_cast<double>(baseline)};
+        show_glyphs(dc, g.fallback ? font.fallback : font.scaled, &one, 1);
         cairo_restore(dc.cr);
         ++next;
       }
@@ -212,6 +249,11 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
     }
   }
   cairo_restore(dc.cr);
+  // Glyphs may reach a little out of their cells (italics, accents, the wide glyphs cut
+  // above): the damage takes a margin around them.
+  RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + run.width + height / 2),
+           c16(top + height + height / 4)};
+  touch(dc, clip ? intersect(glyph_area, *clip) : glyph_area);
 
   // Underlines and strike-outs are whole-pixel bars in the text colour.
   Paint ink = color_paint(dc, dc.st.text_color);
@@ -234,10 +276,10 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   }
 }
 
-void trace_text(const DC& dc, int logical_x, int logical_y, std::string text) {
+void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text) {
   Trace& t = trace();
   std::lock_guard<std::mutex> g(t.lock);
-  if (t.on) t.entries.push_back(testing::TextTrace{dc.owner, logical_x, logical_y, std::move(text)});
+  if (t.on) t.entries.push_back(testing::TextTrace{dc.owner, logical_x, logical_y, std::string(text)});
 }
 
 }  // namespace win16::gdi
@@ -282,7 +324,8 @@ BOOL GetTextExtentPoint(HDC h, LPCSTR text, int count, LPSIZE size) {
   DC* dc = dc_of(h);
   if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
   RealizedFont& font = dc_realized_font(*dc);
-  TextRun run = layout_text(font, text, count, shows_as_utf8(text, count));
+  TextRun& run = scratch().run;
+  layout_text(font, text, count, shows_as_utf8(text, count), run);
   size->cx = c16(unscale_len_x(*dc, run.width));
   size->cy = c16(unscale_len_y(*dc, font.tm.tmHeight));
   return TRUE;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi/fonts.h"
@@ -22,6 +23,10 @@ struct TextRun {
   std::vector<uint8_t> hidden;      // characters that take room but show nothing (tabs)
   int width = 0;
   void add(const GlyphInfo& g, int advance, bool underline = false, bool hide = false);
+  // Empties the run but keeps its buffers, so that a run reused for each call of a text
+  // function allocates nothing once it has held its longest line.
+  void clear();
+  void reserve(size_t n);
 };
 
 // The characters of a string: cp1252 (or OEM) bytes, or UTF-8 when `utf8` is set.
@@ -29,8 +34,8 @@ void decode_text(const RealizedFont& font, const char* s, int n, bool utf8,
                  std::vector<uint32_t>& chars, std::vector<int>* starts);
 // The glyph of one decoded character (a byte value below 256 for single-byte text).
 GlyphInfo glyph_of(RealizedFont& font, uint32_t ch, bool utf8);
-// Lays out a whole string with the font's own advances.
-TextRun layout_text(RealizedFont& font, const char* s, int n, bool utf8);
+// Lays out a whole string with the font's own advances into `run` (emptied first).
+void layout_text(RealizedFont& font, const char* s, int n, bool utf8, TextRun& run);
 // Whether TextOut and DrawText show the string as UTF-8.
 bool shows_as_utf8(const char* s, int n);
 
@@ -41,6 +46,6 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
               const RECT* opaque, bool fill_cells);
 
 // Records a drawn text when the trace is on.
-void trace_text(const DC& dc, int logical_x, int logical_y, std::string text);
+void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text);
 
 }  // namespace win16::gdi

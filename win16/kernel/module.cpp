@@ -124,6 +124,13 @@ DWORD GetTickCount(void) {
 
 DWORD GetCurrentTime(void) { return GetTickCount(); }
 
+void Yield(void) {
+  if (g_virtual_clock.load()) return;
+  timespec ts{0, 1000000};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
 namespace win16::testing {
 
 void set_module_path(const std::string& path) { g_module_path = path; }

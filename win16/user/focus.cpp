@@ -142,10 +142,16 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   bool restoring = w->minimized && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL);
   if (!w->visible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
   if (!(w = window_of(hwnd))) return was_visible;
+  bool newly_shown = !w->visible;
   w->visible = true;
   if (top) {
     if (restoring) w->minimized = false;
     ensure_surface(w);
+    // The host shows nothing of the window until its first present.
+    if (newly_shown || restoring) {
+      damage_all(w);
+      w->surface.first_present_due = true;
+    }
     if (w->host_id)
       host::current().show(w->host_id, w->minimized ? host::ShowState::Minimized : host::ShowState::Normal);
     InvalidateRect(hwnd, nullptr, TRUE);

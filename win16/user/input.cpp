@@ -236,7 +236,7 @@ void take_host_event(const host::Event& ev) {
       break;
     case host::EventType::Expose:
       if (w) {
-        w->surface.dirty = true;
+        damage_all(w);
         present_window(w);
       }
       break;

@@ -210,7 +210,7 @@ void paint_menu_bar(Window* w) {
   int bar_h = menu_bar_height(w);
   int width = w->surface.width;
   RECT clip{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(bar_h)};
-  HDC dc = gdi::create_surface_dc(w->surface.image, 0, 0, clip, w->hwnd);
+  HDC dc = gdi::create_surface_dc(w->surface.image, 0, 0, clip, w->hwnd, &w->surface.damage);
   if (!dc) return;
   layout_menu_bar(w, dc);
   MenuRec* m = menu_of(w->menu);

@@ -1,6 +1,7 @@
 // Painting: update rectangles, WM_PAINT and WM_ERASEBKGND, window device contexts, and
 // showing the top-level surfaces to the host.
 #include <algorithm>
+#include <chrono>
 
 #include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
@@ -60,25 +61,43 @@ HDC make_dc(Window* w, const RECT& clip_local) {
   OffsetRect(&clip, o.x, o.y);
   RECT vis = visible_in_surface(w);
   IntersectRect(&clip, &clip, &vis);
-  top->surface.dirty = true;
-  return gdi::create_surface_dc(top->surface.image, o.x, o.y, clip, w->hwnd);
+  return gdi::create_surface_dc(top->surface.image, o.x, o.y, clip, w->hwnd, &top->surface.damage);
 }
 
 }  // namespace
 
-void present_window(Window* w) {
-  if (!w || !w->host_id || !w->surface.image || !w->visible) return;
-  if (!w->surface.dirty) return;
-  paint_menu_bar(w);
-  cairo_surface_flush(w->surface.image);
-  host::current().present(w->host_id, cairo_image_surface_get_data(w->surface.image),
-                          w->surface.width, w->surface.height,
-                          cairo_image_surface_get_stride(w->surface.image));
-  w->surface.dirty = false;
+bool present_window(Window* w) {
+  if (!w || !w->host_id || !w->surface.image || !w->visible) return false;
+  Surface& s = w->surface;
+  if (s.menu_changed) {
+    s.menu_changed = false;
+    paint_menu_bar(w);
+  }
+  if (s.damage.empty()) return false;
+  cairo_surface_flush(s.image);
+  host::Rect rects[gdi::Damage::kMaxRects];
+  size_t n = 0;
+  for (const RECT& r : s.damage.rects())
+    rects[n++] = host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  host::current().present(w->host_id, cairo_image_surface_get_data(s.image), s.width, s.height,
+                          cairo_image_surface_get_stride(s.image), rects, n);
+  s.damage.clear();
+  s.first_present_due = false;
+  task().last_present = std::chrono::steady_clock::now();
+  return true;
 }
 
 void present_all() {
   for (HWND h : std::vector<HWND>(task().top_levels)) present_window(window_of(h));
+}
+
+bool has_damage() {
+  for (HWND h : task().top_levels) {
+    Window* w = window_of(h);
+    if (w && w->visible && w->host_id && (!w->surface.damage.empty() || w->surface.menu_changed))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace win16::user
@@ -95,7 +114,6 @@ void InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
   }
   RECT r = rect ? *rect : client_rect_local(w);
   add_update(w, r, erase != 0);
-  if (!(w->style & WS_CHILD)) w->surface.dirty = true;  // the menu bar may change too
 }
 
 void ValidateRect(HWND hwnd, LPCRECT rect) {
@@ -150,9 +168,11 @@ void UpdateWindow(HWND hwnd) {
     if (!IsRectEmpty(&p->update) && IsWindowVisible(p->hwnd)) from = p->hwnd;
   }
   paint_tree(from);
-  // A window painted at once is shown at once, even when the program will not look at
-  // its queue for a while (the start-up splash during its delay).
-  if (Window* top = top_level_of(hwnd)) present_window(top);
+  // What UpdateWindow drew is shown with everything else when the queue goes idle, so
+  // that one key gives one present however many windows it updates. Only a window's first
+  // picture after it was shown goes to the host at once: the program may not look at its
+  // queue for a while (the start-up splash during its delay).
+  if (Window* top = top_level_of(hwnd); top && top->surface.first_present_due) present_window(top);
 }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
@@ -211,8 +231,7 @@ HDC GetWindowDC(HWND hwnd) {
             static_cast<int16_t>(oy + w->rect.bottom - w->rect.top)};
   RECT vis = visible_in_surface(parent);
   IntersectRect(&clip, &clip, &vis);
-  top->surface.dirty = true;
-  HDC dc = gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd);
+  HDC dc = gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd, &top->surface.damage);
   if (dc) task().window_dcs.push_back(dc);
   return dc;
 }

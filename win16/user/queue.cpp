@@ -1,6 +1,7 @@
 // The task's message queue: posted messages, input from the host, paint, timers and the
 // quit message, in the order Windows delivers them.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -14,6 +15,13 @@ namespace win16::user {
 bool key_target(MSG& m);
 
 namespace {
+
+// A frame of a 60 Hz screen.
+constexpr auto kFrame = std::chrono::microseconds(16667);
+
+bool frame_due() {
+  return std::chrono::steady_clock::now() - task().last_present >= kFrame;
+}
 
 bool in_filter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   if (hwnd && m.hwnd != hwnd && !IsChild(hwnd, m.hwnd)) return false;
@@ -220,6 +228,18 @@ bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) 
       if (remove) t.quit_posted = false;
       *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(t.quit_code), 0, GetTickCount(), t.cursor_pos};
       return true;
+    }
+    if (!t.input.empty() && frame_due()) {
+      // A long run of input (keys that come faster than they are handled): once a frame's
+      // time has passed, what waits to be painted is painted and shown before the next
+      // input message, so the screen keeps up without a present for every key.
+      bool paint_allowed = (lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi);
+      if (HWND p = paint_allowed ? next_paint_window(hwnd) : 0) {
+        *msg = MSG{p, WM_PAINT, 0, 0, GetTickCount(), t.cursor_pos};
+        return true;
+      }
+      present_all();
+      t.last_present = std::chrono::steady_clock::now();
     }
     if (take_from(t.input, m, hwnd, lo, hi, remove)) {
       if (remove) update_key_state(m);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/damage.h"
 #include "win16/host.h"
 #include "kernel/resources.h"
 #include "win16.h"
@@ -34,11 +35,16 @@ struct WindowClass {
 
 struct Window;
 
-// The pixels of one top-level window: the menu bar and the client area.
+// The pixels of one top-level window: the menu bar and the client area. Drawing notes
+// what it changed in `damage`; a present hands the host only those rectangles.
 struct Surface {
   cairo_surface_t* image = nullptr;
   int width = 0, height = 0;
-  bool dirty = false;  // drawn since the host was last shown it
+  gdi::Damage damage;         // changed since the host was last shown the surface
+  bool menu_changed = true;   // the menu bar must be drawn again before the next present
+  // The window was shown and has not had a present since: UpdateWindow shows its first
+  // picture at once (a splash box before a wait that reads no messages).
+  bool first_present_due = true;
 };
 
 struct Window {
@@ -93,8 +99,12 @@ Window* top_level_of(HWND hwnd);
 POINT client_origin_in_surface(Window* w);
 // Screen position of the window's client origin.
 POINT client_origin_on_screen(Window* w);
-// Marks the top-level window of w as needing a present.
+// The menu bar of the top-level window of w changed: it is drawn again before the next
+// present.
 void mark_dirty(Window* w);
+// The whole surface of a top-level window is to be shown again (a new surface, the host
+// lost the pixels).
+void damage_all(Window* w);
 // The height of the menu bar of a top-level window (0 without a menu).
 int menu_bar_height(Window* w);
 

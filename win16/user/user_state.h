@@ -5,6 +5,7 @@
 #error "a private header of the win16 layer: the program and its tests include win16.h"
 #endif
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -48,6 +49,9 @@ struct TaskState {
   bool session_ending = false;
   HWND desktop_hwnd = 0;
   std::vector<HDC> window_dcs;  // GetDC's contexts, until ReleaseDC
+  // When the host was last shown a surface, on the real clock: during a long run of input
+  // the screen is brought up to date once a frame's time has passed.
+  std::chrono::steady_clock::time_point last_present{};
 
   // Removes every reference to a window about to be freed.
   void forget_window(HWND hwnd);
@@ -73,9 +77,12 @@ void activate_window(HWND hwnd, int how);
 void activate_next_window(HWND owner_hint);
 // The visible top-level window at a screen point, by Z order.
 HWND top_level_at(int x, int y);
-// Shows every dirty top-level surface to the host.
+// Shows every changed top-level surface to the host; present_window one of them (true
+// when it had changes to show).
 void present_all();
-void present_window(Window* w);
+bool present_window(Window* w);
+// Whether any visible top-level surface has changes the host has not been shown.
+bool has_damage();
 
 // Translates one host event into queued input or direct actions.
 void take_host_event(const host::Event& ev);

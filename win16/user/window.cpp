@@ -160,12 +160,19 @@ void ensure_surface(Window* w) {
   s.image = img;
   s.width = width;
   s.height = height;
-  s.dirty = true;
+  damage_all(w);
 }
 
 void mark_dirty(Window* w) {
   Window* top = top_level_of(w ? w->hwnd : 0);
-  if (top) top->surface.dirty = true;
+  if (top) top->surface.menu_changed = true;
+}
+
+void damage_all(Window* w) {
+  if (!w) return;
+  w->surface.damage.clear();
+  w->surface.damage.add(0, 0, w->surface.width, w->surface.height);
+  w->surface.menu_changed = true;
 }
 
 void update_host_geometry(Window* w) {

@@ -130,18 +130,36 @@ void HeadlessHost::raise_locked(HostWindowId id) {
 }
 
 void HeadlessHost::present(HostWindowId id, const uint8_t* pixels, int width, int height,
-                           int stride) {
+                           int stride, const Rect* changed, size_t count) {
   std::lock_guard lock(mutex_);
   Win* w = find(id);
   if (!w || width <= 0 || height <= 0) return;
-  w->image.width = width;
-  w->image.height = height;
-  w->image.pixels.resize(static_cast<size_t>(width) * height);
-  for (int row = 0; row < height; ++row) {
-    std::memcpy(&w->image.pixels[static_cast<size_t>(row) * width],
-                pixels + static_cast<size_t>(row) * stride, static_cast<size_t>(width) * 4);
+  Rect whole{0, 0, width, height};
+  if (w->image.width != width || w->image.height != height) {
+    w->image.width = width;
+    w->image.height = height;
+    w->image.pixels.assign(static_cast<size_t>(width) * height, 0);
+    count = 0;
+  }
+  if (count == 0) {
+    changed = &whole;
+    count = 1;
+  }
+  w->info.last_changed.clear();
+  for (size_t i = 0; i < count; ++i) {
+    Rect r = changed[i];
+    int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    int x1 = std::min(width, r.x + r.width), y1 = std::min(height, r.y + r.height);
+    if (x1 <= x0 || y1 <= y0) continue;
+    for (int row = y0; row < y1; ++row) {
+      std::memcpy(&w->image.pixels[static_cast<size_t>(row) * width + x0],
+                  pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(x0) * 4,
+                  static_cast<size_t>(x1 - x0) * 4);
+    }
+    w->info.last_changed.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
   }
   w->info.presented = true;
+  ++w->info.present_count;
 }
 
 bool HeadlessHost::next_event(Event& ev, bool wait) {

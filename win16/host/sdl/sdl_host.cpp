@@ -2,9 +2,16 @@
 //
 // The SDL window is the layer-drawn area only (menu bar and client): the desktop's window
 // manager adds its own caption and border around it, so the window is placed at the
-// outer position plus the inner offset and sized to the inner area. Each window has a
-// renderer and one streaming texture; present() uploads the layer's ARGB32 image, and a
-// copy is kept to show again whenever the window system asks (Expose, resize, show).
+// outer position plus the inner offset and sized to the inner area.
+//
+// The layer's picture is pixels that cairo drew, so it is shown through SDL's window
+// surface: on X11 an image in shared memory that present() copies the changed rectangles
+// into and puts on the screen with SDL_UpdateWindowSurfaceRects. SDL would otherwise back
+// the window surface with an OpenGL texture, which a machine without a GPU emulates in
+// software at many times the cost in CPU and memory (see bench/README.md), so the hint
+// SDL_HINT_FRAMEBUFFER_ACCELERATION is off. The surface keeps the picture, so an Expose is
+// answered from it; only when SDL made the surface anew (a new size) is the layer asked
+// for the whole picture again.
 //
 // Events are translated on the thread that calls next_event, which is the thread that
 // created the windows, as SDL requires. wake() pushes a user event, which SDL allows from
@@ -31,14 +38,10 @@ namespace {
 struct SdlWindow {
   HostWindowId id = 0;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texture_width = 0, texture_height = 0;
   WindowDesc desc;
   ShowState state = ShowState::Hidden;
-  // The last image presented, rows packed (stride = 4 * image_width).
-  std::vector<uint8_t> image;
-  int image_width = 0, image_height = 0;
+  // The window surface holds the whole of the layer's last picture.
+  bool complete = false;
 };
 
 // The Windows clipboard holds lines ended by CR LF; the Linux desktop's by LF.
@@ -128,16 +131,9 @@ class SdlHost final : public Host {
         SDL_CreateWindow(desc.title.c_str(), desc.x + desc.inner_x, desc.y + desc.inner_y,
                          std::max(1, desc.inner_width), std::max(1, desc.inner_height), flags);
     if (!window) return 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-      SDL_DestroyWindow(window);
-      return 0;
-    }
     auto w = std::make_unique<SdlWindow>();
     w->id = next_id_++;
     w->window = window;
-    w->renderer = renderer;
     w->desc = desc;
     // A transient window stays above its owner; the window manager reads the hint when the
     // window is first mapped, so it is set while the window is still hidden.
@@ -214,7 +210,6 @@ class SdlHost final : public Host {
         break;
     }
     w->state = state;
-    if (state == ShowState::Normal) draw(*w);
   }
 
   void set_topmost(HostWindowId id, bool topmost) override {
@@ -234,18 +229,39 @@ class SdlHost final : public Host {
     if (SDL_GetKeyboardFocus() != nullptr) SDL_SetWindowInputFocus(w->window);
   }
 
-  void present(HostWindowId id, const uint8_t* pixels, int width, int height,
-               int stride) override {
+  void present(HostWindowId id, const uint8_t* pixels, int width, int height, int stride,
+               const Rect* changed, size_t count) override {
     SdlWindow* w = find(id);
-    if (!w || width <= 0 || height <= 0) return;
-    w->image_width = width;
-    w->image_height = height;
-    w->image.resize(static_cast<size_t>(width) * height * 4);
-    for (int row = 0; row < height; ++row) {
-      std::memcpy(&w->image[static_cast<size_t>(row) * width * 4], pixels + static_cast<size_t>(row) * stride,
-                  static_cast<size_t>(width) * 4);
+    if (!w || width <= 0 || height <= 0 || !pixels) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(w->window);
+    if (!surface) return;
+    Rect whole{0, 0, width, height};
+    bool full = !w->complete || count == 0 || surface->w != width || surface->h != height;
+    if (full) {
+      changed = &whole;
+      count = 1;
     }
-    if (w->state != ShowState::Hidden) draw(*w);
+    // SDL_UpdateWindowSurfaceRects takes at most a few rectangles at a time well; the
+    // layer sends a handful.
+    SDL_Rect rects[kMaxRects];
+    int n = 0;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (size_t i = 0; i < count; ++i) {
+      SDL_Rect r{std::max(0, changed[i].x), std::max(0, changed[i].y), 0, 0};
+      r.w = std::min({width, surface->w, changed[i].x + changed[i].width}) - r.x;
+      r.h = std::min({height, surface->h, changed[i].y + changed[i].height}) - r.y;
+      if (r.w <= 0 || r.h <= 0) continue;
+      copy_rect(surface, pixels, stride, r);
+      if (n == kMaxRects) {
+        // More pieces than the array holds: the rest goes up as their bounding box.
+        SDL_UnionRect(&rects[n - 1], &r, &rects[n - 1]);
+      } else {
+        rects[n++] = r;
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    w->complete = surface->w == width && surface->h == height;
+    if (n > 0 && w->state != ShowState::Hidden) SDL_UpdateWindowSurfaceRects(w->window, rects, n);
   }
 
   bool next_event(Event& ev, bool wait) override {
@@ -313,6 +329,7 @@ class SdlHost final : public Host {
 
  private:
   static constexpr int kCursors = 5;
+  static constexpr int kMaxRects = 32;
 
   SdlWindow* find(HostWindowId id) {
     auto it = windows_.find(id);
@@ -332,53 +349,27 @@ class SdlHost final : public Host {
   }
 
   static void release(SdlWindow& w) {
-    if (w.texture) SDL_DestroyTexture(w.texture);
-    if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
-    w.texture = nullptr;
-    w.renderer = nullptr;
     w.window = nullptr;
   }
 
-  // Shows the kept image. On a HiDPI screen whose drawable is an integer multiple of the
-  // window's size, each layer pixel becomes a block of device pixels (nearest filtering
-  // keeps the Windows 3.1 look crisp); at any other ratio the image is stretched.
-  void draw(SdlWindow& w) {
-    SDL_SetRenderDrawColor(w.renderer, 255, 255, 255, 255);
-    SDL_RenderClear(w.renderer);
-    if (!w.image.empty()) {
-      if (!w.texture || w.texture_width != w.image_width || w.texture_height != w.image_height) {
-        if (w.texture) SDL_DestroyTexture(w.texture);
-        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, w.image_width, w.image_height);
-        if (w.texture) {
-          // The layer draws opaque pixels; blending would only darken premultiplied ones.
-          SDL_SetTextureBlendMode(w.texture, SDL_BLENDMODE_NONE);
-          SDL_SetTextureScaleMode(w.texture, SDL_ScaleModeNearest);
-        }
-        w.texture_width = w.image_width;
-        w.texture_height = w.image_height;
-      }
-      if (w.texture) {
-        SDL_UpdateTexture(w.texture, nullptr, w.image.data(), w.image_width * 4);
-        int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
-        SDL_GetWindowSize(w.window, &win_w, &win_h);
-        SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
-        SDL_Rect dst{0, 0, w.image_width, w.image_height};
-        if (win_w > 0 && win_h > 0 && (out_w != win_w || out_h != win_h)) {
-          int factor = out_w / win_w;
-          if (factor >= 1 && out_w == win_w * factor && out_h == win_h * factor) {
-            dst.w *= factor;
-            dst.h *= factor;
-          } else {
-            dst.w = w.image_width * out_w / win_w;
-            dst.h = w.image_height * out_h / win_h;
-          }
-        }
-        SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
-      }
+  // Copies a rectangle of the layer's ARGB32 picture into the window surface. The layer
+  // draws opaque pixels, so on the usual 32-bit X visual (XRGB8888) the rows are copied
+  // as they are; any other surface format is converted.
+  static void copy_rect(SDL_Surface* surface, const uint8_t* pixels, int stride, const SDL_Rect& r) {
+    const uint8_t* src = pixels + static_cast<size_t>(r.y) * stride + static_cast<size_t>(r.x) * 4;
+    int bpp = surface->format->BytesPerPixel;
+    uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
+                   static_cast<size_t>(r.x) * bpp;
+    Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+      for (int row = 0; row < r.h; ++row)
+        std::memcpy(dst + static_cast<size_t>(row) * surface->pitch,
+                    src + static_cast<size_t>(row) * stride, static_cast<size_t>(r.w) * 4);
+    } else {
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, stride, format, dst,
+                        surface->pitch);
     }
-    SDL_RenderPresent(w.renderer);
   }
 
   // Characters that came without a key of their own (an input method's result) arrive
@@ -431,8 +422,14 @@ class SdlHost final : public Host {
     WindowDesc& d = w->desc;
     switch (e.event) {
       case SDL_WINDOWEVENT_EXPOSED:
-        draw(*w);
-        return false;
+        // The surface still holds the picture: put it up again. A surface that SDL made
+        // anew is empty, and the layer draws it whole.
+        if (w->complete) {
+          SDL_UpdateWindowSurface(w->window);
+          return false;
+        }
+        ev.type = EventType::Expose;
+        return true;
       case SDL_WINDOWEVENT_MOVED: {
         int x = e.data1 - d.inner_x, y = e.data2 - d.inner_y;
         if (x == d.x && y == d.y) return false;  // where the layer put it
@@ -444,7 +441,12 @@ class SdlHost final : public Host {
         return true;
       }
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        draw(*w);
+        // SDL makes a new window surface for the new size; the layer presents it whole.
+        w->complete = false;
+        Event expose;
+        expose.type = EventType::Expose;
+        expose.window = w->id;
+        pending_.push_back(expose);
         if (e.data1 == d.inner_width && e.data2 == d.inner_height) return false;
         d.width += e.data1 - d.inner_width;
         d.height += e.data2 - d.inner_height;
@@ -465,7 +467,7 @@ class SdlHost final : public Host {
       case SDL_WINDOWEVENT_RESTORED:
         if (w->state != ShowState::Minimized) return false;
         w->state = ShowState::Normal;
-        draw(*w);
+        if (w->complete) SDL_UpdateWindowSurface(w->window);
         ev.type = EventType::Restored;
         return true;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -545,19 +547,6 @@ class SdlHost final : public Host {
       case SDL_APP_TERMINATING:
         ev.type = EventType::SessionEnd;
         return true;
-      case SDL_RENDER_DEVICE_RESET:
-        // Textures died with the device: make them again from the kept images.
-        for (auto& [id, w] : windows_) {
-          if (w->texture) SDL_DestroyTexture(w->texture);
-          w->texture = nullptr;
-          if (w->state != ShowState::Hidden) draw(*w);
-        }
-        return false;
-      case SDL_RENDER_TARGETS_RESET:
-        for (auto& [id, w] : windows_) {
-          if (w->state != ShowState::Hidden) draw(*w);
-        }
-        return false;
       // SDL_QUIT follows the close of the last window, which came as a CloseRequest; the
       // layer decides whether the program ends.
       default:
@@ -584,7 +573,8 @@ std::unique_ptr<Host> make_sdl_host(std::string& why) {
   // A desktop program, not a game: let the screen saver run and the compositor work.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window surface is shared memory on X11, not an OpenGL texture (see the top).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click that activates a window also reaches it, as in Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

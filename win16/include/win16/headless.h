@@ -2,7 +2,9 @@
 //
 // Windows live on a virtual screen (640 x 480 unless told otherwise), stacked in Z order
 // with the topmost ones above the rest and owned windows above their owner, as a window
-// manager keeps them. Each window keeps a copy of the pixels last presented. Composing
+// manager keeps them. Each window keeps a copy of the pixels presented: a present copies
+// only the rectangles it names, as the SDL host uploads only those, so a part the layer
+// drew but did not name stays old here, as it would on a screen. Composing
 // the screen draws a teal desktop and, for every visible window from the bottom up, a
 // one-pixel black border, a 20-pixel caption bar (dark blue with a white title for the
 // active window, grey with a black title for the others) and the window's pixels.
@@ -56,6 +58,10 @@ struct HeadlessWindow {
   bool active = false;  // the last window raise_and_focus() gave the focus to
   int z = 0;            // 0 is the top of the stack
   bool presented = false;
+  // How many presents the window has had, and what the last one changed (image pixels;
+  // the whole image when the present named no rectangles or the size changed).
+  int present_count = 0;
+  std::vector<Rect> last_changed;
 };
 
 class HeadlessHost final : public Host {
@@ -73,8 +79,8 @@ class HeadlessHost final : public Host {
   void show(HostWindowId id, ShowState state) override;
   void set_topmost(HostWindowId id, bool topmost) override;
   void raise_and_focus(HostWindowId id) override;
-  void present(HostWindowId id, const uint8_t* pixels, int width, int height,
-               int stride) override;
+  void present(HostWindowId id, const uint8_t* pixels, int width, int height, int stride,
+               const Rect* changed, size_t count) override;
   bool next_event(Event& ev, bool wait) override;
   void wake() override;
   void beep() override;

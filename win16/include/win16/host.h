@@ -13,6 +13,7 @@
 #error "test hooks of the win16 layer: only the layer and its tests include this header"
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@
 namespace win16::host {
 
 using HostWindowId = uint32_t;  // 0 is never a window
+
+// A rectangle of a window's image, in image pixels.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 enum class Frame : uint8_t {
   Caption,  // overlapped window or dialog: the window manager adds caption and border
@@ -59,7 +65,7 @@ enum class EventType : uint8_t {
   Restored,
   Moved,         // x, y: new outer position
   Resized,       // width, height: new size of the inner area (the user resized the window)
-  Expose,        // the host lost the window's pixels: present again
+  Expose,        // the host lost the window's pixels: present the whole image again
   SessionEnd,    // the desktop session ends or the process got SIGTERM
   Wake,          // posted by wake() from any thread
 };
@@ -108,10 +114,12 @@ class Host {
   virtual void raise_and_focus(HostWindowId id) = 0;
 
   // Shows the layer's image of the window. `pixels` points to `height` rows of `stride`
-  // bytes, ARGB32 premultiplied, covering the inner area. The host copies what it needs
-  // before returning.
+  // bytes, ARGB32 premultiplied, covering the inner area. `changed` lists the `count`
+  // rectangles of the image that changed since the last present (they do not overlap);
+  // with count 0 the whole image is new. The host copies what it needs before returning
+  // and uploads only what changed, except when it has lost the window's pixels.
   virtual void present(HostWindowId id, const uint8_t* pixels, int width, int height,
-                       int stride) = 0;
+                       int stride, const Rect* changed, size_t count) = 0;
 
   // Next input event. With wait true, blocks until there is one (or wake() is called).
   // Returns false when there is none (wait false) or when woken with nothing to report.

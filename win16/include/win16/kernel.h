@@ -17,6 +17,10 @@ int Win16Shutdown(int code);
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 DWORD GetTickCount(void);
 DWORD GetCurrentTime(void);
+// Gives the processor to other programs for a moment (a millisecond) without looking at
+// the task's messages. A wait that polls the tick count calls it between reads so that it
+// does not keep a core busy; on the test harness's virtual clock it returns at once.
+void Yield(void);
 
 // --- strings -------------------------------------------------------------------------
 LPSTR AnsiUpper(LPSTR text);
