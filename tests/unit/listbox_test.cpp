@@ -54,6 +54,7 @@ class ListControls : public ::testing::Test {
     g_notices.clear();
   }
   void TearDown() override {
+    win16::testing::use_virtual_clock(false);
     win16::testing::reset_task();
     win16::host::install(nullptr);
   }
@@ -287,6 +288,43 @@ TEST_F(ListControls, TheScrollBarScrollsByItemsAndPages) {
   // Scrolling moves no selection and tells nothing.
   EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR);
   EXPECT_TRUE(codes(kListId).empty());
+}
+
+// A held arrow of the list's scroll bar repeats as the scroll bar's own arrows do: once at
+// the press, not again within 350 ms, then every 50 ms until the release.
+TEST_F(ListControls, AHeldArrowRepeatsAtTheScrollBarsPace) {
+  win16::testing::use_virtual_clock(true, 1000);
+  HWND lb = make_list(LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
+  for (int i = 0; i < 60; ++i) {
+    std::string s = "line " + std::to_string(i);
+    SendMessage(lb, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  RECT c;
+  GetClientRect(lb, &c);
+  uint32_t id = 0;
+  int hx = 0, hy = 0;
+  ASSERT_TRUE(win16::testing::client_to_host(lb, c.right - 8, c.bottom - 6, id, hx, hy));
+  host_.push_event(hl::mouse_move(id, hx, hy));
+  host_.push_event(hl::mouse_down(id, hx, hy));
+  pump();
+  auto top = [&] { return SendMessage(lb, LB_GETTOPINDEX, 0, 0); };
+  EXPECT_EQ(top(), 1);
+  win16::testing::advance_clock(300);
+  pump();
+  EXPECT_EQ(top(), 1) << "no repeat before 350 ms";
+  win16::testing::advance_clock(60);
+  pump();
+  EXPECT_EQ(top(), 2);
+  for (int i = 0; i < 3; ++i) {
+    win16::testing::advance_clock(60);
+    pump();
+  }
+  EXPECT_EQ(top(), 5);
+  host_.push_event(hl::mouse_up(id, hx, hy));
+  pump();
+  win16::testing::advance_clock(400);
+  pump();
+  EXPECT_EQ(top(), 5) << "nothing after the release";
 }
 
 TEST_F(ListControls, SelectionIsDrawnInTheHighlightColours) {

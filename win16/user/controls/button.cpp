@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "user/controls/controls.h"
+#include "user/controls/press.h"
 #include "user/draw3d.h"
 #include "user/user_internal.h"
 
@@ -364,7 +365,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       b->space_held = false;
       if (b->mouse_held) {
         b->mouse_held = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
+        press_release(hwnd);
       }
       if (kind_of(hwnd) == BS_OWNERDRAW) {
         set_pushed(hwnd, b, false);
@@ -378,7 +379,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
       if (kind_of(hwnd) == BS_GROUPBOX) return 0;
       b->mouse_held = true;
-      SetCapture(hwnd);
+      press_capture(hwnd);
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (IsWindow(hwnd) && (b = button_of(hwnd))) set_pushed(hwnd, b, true);
       return 0;
@@ -389,7 +390,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
       if (b->mouse_held) {
         b->mouse_held = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
+        press_release(hwnd);
         release(hwnd, b, inside(hwnd, lp) && !b->space_held);
       }
       return 0;

@@ -36,6 +36,7 @@
 
 #include "user/controls/list_controls.h"
 #include "user/controls/listbox_internal.h"
+#include "user/controls/press.h"
 #include "user/user_internal.h"
 
 namespace win16::user {
@@ -45,8 +46,6 @@ namespace {
 using namespace lb;
 
 constexpr int kMaxItems = 32767;  // indices travel in 16-bit WPARAMs
-constexpr UINT kRepeatTimer = 0x4C42;
-constexpr UINT kFirstRepeatMs = 400, kRepeatMs = 50;
 
 void invalidate(HWND hwnd, ListBox* lb) {
   if (lb->redraw) InvalidateRect(hwnd, nullptr, FALSE);
@@ -268,12 +267,12 @@ void press(HWND hwnd, ListBox* lb, POINT p, bool double_click) {
   if (!IsRectEmpty(&L.bar) && PtInRect(&L.bar, p)) {
     if (part == Part::None || !L.bar_enabled) return;
     lb->held = part;
-    SetCapture(hwnd);
+    press_capture(hwnd);
     if (part == Part::Thumb) {
       lb->thumb_grab = p.y - bar_parts(lb, L).thumb.top;
     } else {
       bar_step(hwnd, lb);
-      SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+      press_arm_repeat(hwnd);
     }
     invalidate(hwnd, lb);
     return;
@@ -295,7 +294,7 @@ void press(HWND hwnd, ListBox* lb, POINT p, bool double_click) {
   if (i < 0) return;
   lb->held = Part::Items;
   lb->sel_at_press = lb->sel;
-  SetCapture(hwnd);
+  press_capture(hwnd);
   select(hwnd, lb, i);
   if (double_click) {
     // The double click tells of the item it landed on, chosen by its first click.
@@ -312,9 +311,10 @@ void release(HWND hwnd, ListBox* lb, POINT p) {
   lb->last_mouse = p;
   Part was = lb->held;
   lb->held = Part::None;
-  KillTimer(hwnd, kRepeatTimer);
+  // A drop-down's list keeps the mouse until the combo box closes it.
+  if (lb->combo) press_stop_repeat(hwnd);
+  else press_release(hwnd);
   if (was != Part::None && was != Part::Items) {
-    if (!lb->combo && GetCapture() == hwnd) ReleaseCapture();
     invalidate(hwnd, lb);
     return;
   }
@@ -326,7 +326,6 @@ void release(HWND hwnd, ListBox* lb, POINT p) {
       lb->pressed_in_list = false;
     return;
   }
-  if (GetCapture() == hwnd) ReleaseCapture();
   if (was == Part::Items && lb->sel != lb->sel_at_press) notify(hwnd, lb, LBN_SELCHANGE);
 }
 
@@ -345,7 +344,7 @@ void mouse_move(HWND hwnd, ListBox* lb, POINT p) {
     case Part::Items:
       if (!lb->combo) {
         drag_items(hwnd, lb);
-        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+        press_next_repeat(hwnd);
         return;
       }
       break;
@@ -368,18 +367,18 @@ void timer_tick(HWND hwnd, ListBox* lb) {
     case Part::PageUp:
     case Part::PageDown:
       bar_step(hwnd, lb);
-      SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+      press_next_repeat(hwnd);
       return;
     case Part::Items: {
       Layout L = layout_of(hwnd, lb);
       if (!PtInRect(&L.items, lb->last_mouse))
         drag_items(hwnd, lb);
       else
-        KillTimer(hwnd, kRepeatTimer);
+        press_stop_repeat(hwnd);
       return;
     }
     default:
-      KillTimer(hwnd, kRepeatTimer);
+      press_stop_repeat(hwnd);
   }
 }
 
@@ -620,7 +619,7 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       release(hwnd, lb, p);
       return 0;
     case WM_TIMER:
-      if (wp == kRepeatTimer) timer_tick(hwnd, lb);
+      if (wp == kPressRepeatTimer) timer_tick(hwnd, lb);
       return 0;
     case WM_KEYDOWN:
       if (key_down(hwnd, lb, wp)) return 0;
@@ -639,13 +638,12 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Layout L = layout_of(hwnd, lb);
         if (lb->sel < lb->top || lb->sel >= lb->top + L.page) set_top(hwnd, lb, lb->sel);
       }
-      SetCapture(hwnd);
+      press_capture(hwnd);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case kLbClosing:
-      KillTimer(hwnd, kRepeatTimer);
+      press_release(hwnd);
       lb->held = Part::None;
-      if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
   }
   return DefWindowProc(hwnd, msg, wp, lp);

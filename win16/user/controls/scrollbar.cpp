@@ -5,7 +5,7 @@
 // WM_VSCROLL (SBS_VERT) or WM_HSCROLL with the code in wParam and, in the Win16 packing,
 // the position in the low word of lParam (for the two thumb codes, 0 otherwise) and the
 // bar in the high word; the parent answers with SetScrollPos. A held arrow or page area
-// repeats, first after 350 ms and then every 50 ms, while the mouse stays on it (and a
+// repeats as every held control part does (press.h) while the mouse stays on it (and a
 // page area only until the thumb reaches the mouse); a dragged thumb is drawn where the
 // mouse takes it, with SB_THUMBTRACK on every move and SB_THUMBPOSITION on release, and
 // goes back to its place when the mouse strays far from the bar. Every action ends with
@@ -20,15 +20,12 @@
 #include <cstdint>
 
 #include "user/controls/controls.h"
+#include "user/controls/press.h"
 #include "user/draw3d.h"
 
 namespace win16::user {
 
 namespace {
-
-constexpr UINT kRepeatTimer = 1;
-constexpr UINT kFirstRepeatMs = 350;
-constexpr UINT kRepeatMs = 50;
 
 enum class Part { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 
@@ -213,10 +210,9 @@ bool interrupted(HWND hwnd) {
 
 void cancel(HWND hwnd, ScrollBar* sb) {
   if (sb->held == Part::None) return;
-  KillTimer(hwnd, kRepeatTimer);
+  press_release(hwnd);
   sb->held = Part::None;
   sb->over = false;
-  if (GetCapture() == hwnd) ReleaseCapture();
   tell_parent(hwnd, SB_ENDSCROLL);
   if (IsWindow(hwnd)) redraw(hwnd);
 }
@@ -226,7 +222,7 @@ void button_down(HWND hwnd, ScrollBar* sb, POINT p) {
   if (!IsWindow(hwnd) || !(sb = bar_of(hwnd))) return;
   Part part = hit(hwnd, sb, p);
   if (part == Part::None) return;
-  SetCapture(hwnd);
+  press_capture(hwnd);
   sb->held = part;
   sb->over = true;
   sb->mouse = p;
@@ -243,7 +239,7 @@ void button_down(HWND hwnd, ScrollBar* sb, POINT p) {
   tell_parent(hwnd, code_of(part));
   if (!IsWindow(hwnd) || !(sb = bar_of(hwnd))) return;
   if (interrupted(hwnd)) cancel(hwnd, sb);
-  else SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+  else press_arm_repeat(hwnd);
 }
 
 void mouse_move(HWND hwnd, ScrollBar* sb, POINT p) {
@@ -267,30 +263,22 @@ void mouse_move(HWND hwnd, ScrollBar* sb, POINT p) {
     tell_parent(hwnd, SB_THUMBTRACK, sb->track_pos);
     return;
   }
-  bool over = hit(hwnd, sb, p) == sb->held;
-  if (over != sb->over) {
-    sb->over = over;
-    redraw(hwnd);
-  }
+  if (press_hover(sb->over, hit(hwnd, sb, p) == sb->held)) redraw(hwnd);
 }
 
 void repeat(HWND hwnd, ScrollBar* sb) {
   if (sb->held == Part::None || sb->held == Part::Thumb) {
-    KillTimer(hwnd, kRepeatTimer);
+    press_stop_repeat(hwnd);
     return;
   }
   if (interrupted(hwnd)) {
     cancel(hwnd, sb);
     return;
   }
-  SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+  press_next_repeat(hwnd);
   // A page area stops once the thumb has come to the mouse.
-  bool over = hit(hwnd, sb, sb->mouse) == sb->held;
-  if (over != sb->over) {
-    sb->over = over;
-    redraw(hwnd);
-  }
-  if (over) tell_parent(hwnd, code_of(sb->held));
+  if (press_hover(sb->over, hit(hwnd, sb, sb->mouse) == sb->held)) redraw(hwnd);
+  if (sb->over) tell_parent(hwnd, code_of(sb->held));
 }
 
 void button_up(HWND hwnd, ScrollBar* sb) {
@@ -299,12 +287,11 @@ void button_up(HWND hwnd, ScrollBar* sb) {
     cancel(hwnd, sb);
     return;
   }
-  KillTimer(hwnd, kRepeatTimer);
+  press_release(hwnd);
   Part was = sb->held;
   int track_pos = sb->track_pos;
   sb->held = Part::None;
   sb->over = false;
-  if (GetCapture() == hwnd) ReleaseCapture();
   if (was == Part::Thumb) tell_parent(hwnd, SB_THUMBPOSITION, track_pos);
   if (IsWindow(hwnd)) tell_parent(hwnd, SB_ENDSCROLL);
   if (IsWindow(hwnd)) redraw(hwnd);
@@ -384,7 +371,7 @@ LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE: mouse_move(hwnd, sb, p); return DefWindowProc(hwnd, msg, wp, lp);
     case WM_LBUTTONUP: button_up(hwnd, sb); return 0;
     case WM_TIMER:
-      if (wp == kRepeatTimer) repeat(hwnd, sb);
+      if (wp == kPressRepeatTimer) repeat(hwnd, sb);
       return 0;
     case WM_KEYDOWN: {
       UINT code;
