@@ -38,3 +38,5 @@ int16_t MeasureToolButton(uint16_t id, MEASUREITEMSTRUCT* measure);
 
 // Dialogs.
 int16_t OptionsDialog(HWND hwnd, EditorState* editor, const char* settings_path);
+int16_t GotoDialog(HINSTANCE instance, HWND owner, FileState* doc);
+extern int16_t GotoInHex;  // the Goto Record dialog's base: 1 hexadecimal, 0 decimal

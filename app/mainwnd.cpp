@@ -128,13 +128,24 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
     case CMD_ABOUT:
       ShowSplash();
       return;
-    case CMD_PRINT:
     case CMD_GOTO:
+      // The cursor keeps its byte index in the new record; a cancelled dialog leaves the
+      // edit mode as it was.
+      if (doc->FileHandle == 0 || !SaveIfChanged(hwnd, doc)) return;
+      if (!GotoDialog(WapiState.Instance, hwnd, doc)) return;
+      SetScrollPos(RecordScroll, SB_CTL, doc->CurrentRecord, TRUE);
+      ReadBlock(hwnd, doc);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      LowNibble = 0;
+      EditMode = EDIT_NONE;
+      UpdateCommands(hwnd, 1);
+      return;
+    case CMD_PRINT:
     case CMD_FINDHEX:
     case CMD_FINDSTRING:
     case CMD_FINDNEXT:
-      // The record is offered for saving and editing ends; printing, going to a record and
-      // searching come with their dialogs.
+      // The record is offered for saving and editing ends; printing and searching come
+      // with their dialogs.
       if (doc->FileHandle != 0 && SaveIfChanged(hwnd, doc)) {
         ResetEditing();
         UpdateCommands(hwnd, 1);

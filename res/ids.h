@@ -102,6 +102,18 @@
 #define IDC_OPT_WARNINGS 103
 #define IDC_OPT_DEFAULT 5
 
+// The Goto Record dialog.
+#define IDC_GOTO_NUMBER 101
+#define IDC_GOTO_HEX 102
+#define IDC_GOTO_DECIMAL 103
+
+// The File Information box.
+#define IDC_INFO_NAME 101
+#define IDC_INFO_PATH 102
+#define IDC_INFO_SIZE 103
+#define IDC_INFO_MODE 104
+#define IDC_INFO_MODIFIED 105
+
 // --- strings -------------------------------------------------------------------------------
 #define STR_OPEN_FILTER 1000
 #define STR_OPEN_TITLE 1001
