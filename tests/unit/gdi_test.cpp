@@ -888,4 +888,66 @@ TEST(GdiText, FixedFontInkStaysInItsCellsAndASampleIsWritten) {
   std::printf("text sample: %s\n", path.c_str());
 }
 
+// --- what drawing changed (the damage list of a window surface) --------------------------
+
+bool rects_overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST(Damage, KeepsApartWhatLiesApartAndMergesWhatOverlaps) {
+  win16::gdi::Damage d;
+  d.add(10, 10, 20, 20);
+  d.add(100, 10, 110, 20);  // far away: a piece of its own
+  EXPECT_EQ(d.rects().size(), 2u);
+  d.add(12, 12, 14, 14);    // inside the first: nothing new
+  EXPECT_EQ(d.rects().size(), 2u);
+  d.add(15, 15, 105, 16);   // reaches both: the three become one
+  ASSERT_EQ(d.rects().size(), 1u);
+  RECT joined{10, 10, 110, 20};
+  EXPECT_TRUE(EqualRect(&d.rects()[0], &joined));
+  d.add(5, 5, 5, 50);       // empty
+  EXPECT_EQ(d.rects().size(), 1u);
+  d.clear();
+  EXPECT_TRUE(d.empty());
+}
+
+TEST(Damage, ManyPiecesStayFewAndNeverOverlapAndCoverEverything) {
+  win16::gdi::Damage d;
+  std::vector<RECT> added;
+  for (int i = 0; i < 40; ++i) {
+    RECT r{static_cast<int16_t>((i * 37) % 500), static_cast<int16_t>((i * 53) % 300), 0, 0};
+    r.right = static_cast<int16_t>(r.left + 5 + i % 7);
+    r.bottom = static_cast<int16_t>(r.top + 4 + i % 5);
+    d.add(r);
+    added.push_back(r);
+  }
+  const auto& rs = d.rects();
+  EXPECT_LE(rs.size(), win16::gdi::Damage::kMaxRects);
+  for (size_t i = 0; i < rs.size(); ++i)
+    for (size_t j = i + 1; j < rs.size(); ++j) EXPECT_FALSE(rects_overlap(rs[i], rs[j]));
+  for (const RECT& a : added) {
+    bool covered = false;
+    for (const RECT& r : rs)
+      covered = covered || (r.left <= a.left && r.top <= a.top && r.right >= a.right && r.bottom >= a.bottom);
+    EXPECT_TRUE(covered) << a.left << "," << a.top;
+  }
+}
+
+TEST(Damage, AWindowDcNotesWhatItDrewCutToItsClip) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 100);
+  win16::gdi::Damage d;
+  // Logical (0,0) at surface (20,10), clipped to surface 20..120 x 10..60.
+  HDC dc = win16::gdi::create_surface_dc(s, 20, 10, RECT{20, 10, 120, 60}, 0, &d);
+  RECT r{5, 5, 15, 12};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  r = RECT{90, 40, 300, 300};  // mostly outside the clip
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  win16::gdi::destroy_surface_dc(dc);
+  ASSERT_EQ(d.rects().size(), 2u);
+  RECT first{25, 15, 35, 22}, second{110, 50, 120, 60};
+  EXPECT_TRUE(EqualRect(&d.rects()[0], &first));
+  EXPECT_TRUE(EqualRect(&d.rects()[1], &second));
+  cairo_surface_destroy(s);
+}
+
 }  // namespace
