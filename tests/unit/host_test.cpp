@@ -22,7 +22,6 @@
 
 #include "win16/headless.h"
 #include "win16/host.h"
-#include "host/sdl/cp1252.h"
 #include "host/sdl/keymap.h"
 #include "win16/user.h"
 
@@ -53,31 +52,6 @@ void present_solid(Host& host, HostWindowId id, int w, int h, uint32_t argb) {
 }
 
 // --- text and keys of the SDL host -------------------------------------------------------
-
-TEST(Cp1252, ConvertsBothWays) {
-  struct Case {
-    std::string utf8;
-    std::string ansi;
-  };
-  const Case cases[] = {
-      {"abc", "abc"},
-      {"caf\xC3\xA9", "caf\xE9"},              // é
-      {"\xE2\x82\xAC" "5", "\x80" "5"},        // €
-      {"\xE2\x84\xA2", "\x99"},                // ™
-      {"\xC5\xB8", "\x9F"},                    // Ÿ
-      {"\xC2\x81", "\x81"},                    // an undefined byte keeps its value
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(utf8_to_cp1252(c.utf8), c.ansi) << c.utf8;
-    EXPECT_EQ(cp1252_to_utf8(c.ansi), c.utf8) << c.utf8;
-  }
-  // Outside the code page, and ill-formed UTF-8 (a lone continuation byte, an overlong
-  // slash, a truncated sequence).
-  EXPECT_EQ(utf8_to_cp1252("x\xE4\xB8\xADy"), "x?y");
-  EXPECT_EQ(utf8_to_cp1252("\x80" "a\xC0\xAF" "b\xE2\x82"), "?a??b?");
-  EXPECT_EQ(unicode_to_cp1252(0x4E2D), 0);
-  EXPECT_EQ(unicode_to_cp1252(0xE9), 0xE9);
-}
 
 TEST(SdlKeymap, MapsKeysToVirtualKeys) {
   struct Case {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
+#include "kernel/cp1252.h"
 
 namespace win16::commdlg {
 
@@ -179,7 +180,7 @@ std::string utf8_form(const std::string& text) {
                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   // Valid UTF-8 with a high byte always holds a multi-byte sequence.
   if (!high || gdi::shows_as_utf8(text.data(), static_cast<int>(text.size()))) return "";
-  return gdi::cp1252_to_utf8(text);
+  return text::cp1252_to_utf8(text);
 }
 
 std::string on_disk(const std::string& path) {

@@ -7,16 +7,10 @@
 #include "gdi/gdi_internal.h"
 
 #include "gdi/fonts.h"
+#include "kernel/cp1252.h"
 
 namespace win16::gdi {
 namespace {
-
-// 0x80 to 0x9F of code page 1252; 0 for the five bytes it leaves undefined.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // 0x80 to 0xFF of code page 437.
 constexpr uint16_t kCp437High[128] = {
@@ -33,39 +27,9 @@ constexpr uint16_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Length of the UTF-8 sequence at s (at most n bytes), 0 when it is not valid: overlong
-// forms, surrogates and values above U+10FFFF are refused.
-int utf8_sequence(const unsigned char* s, int n, uint32_t& cp) {
-  unsigned c = s[0];
-  int len;
-  uint32_t min;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if ((c & 0xE0) == 0xC0) {
-    len = 2, cp = c & 0x1F, min = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    len = 3, cp = c & 0x0F, min = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    len = 4, cp = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (len > n) return 0;
-  for (int i = 1; i < len; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
 }  // namespace
 
-uint32_t cp1252_char(uint8_t b) {
-  if (b >= 0x80 && b < 0xA0) return kCp1252High[b - 0x80];
-  return b;
-}
+uint32_t cp1252_char(uint8_t b) { return text::cp1252_defined(b) ? text::cp1252_to_unicode(b) : 0; }
 
 uint32_t cp437_char(uint8_t b) {
   if (b >= 0x80) return kCp437High[b - 0x80];
@@ -76,8 +40,8 @@ bool is_multibyte_utf8(const char* s, int n) {
   const auto* u = reinterpret_cast<const unsigned char*>(s);
   bool multi = false;
   for (int i = 0; i < n;) {
-    uint32_t cp;
-    int len = utf8_sequence(u + i, n - i, cp);
+    char32_t cp;
+    int len = text::utf8_sequence(u + i, n - i, cp);
     if (len == 0) return false;
     multi |= len > 1;
     i += len;
@@ -88,33 +52,13 @@ bool is_multibyte_utf8(const char* s, int n) {
 void decode_utf8(const char* s, int n, std::vector<uint32_t>& out, std::vector<int>* starts) {
   const auto* u = reinterpret_cast<const unsigned char*>(s);
   for (int i = 0; i < n;) {
-    uint32_t cp;
-    int len = utf8_sequence(u + i, n - i, cp);
+    char32_t cp;
+    int len = text::utf8_sequence(u + i, n - i, cp);
     if (len == 0) len = 1, cp = 0;  // callers check validity first
     if (starts) starts->push_back(i);
     out.push_back(cp);
     i += len;
   }
-}
-
-std::string cp1252_to_utf8(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() * 2);
-  for (unsigned char b : s) {
-    uint32_t u = cp1252_char(b);
-    if (u == 0) u = b;  // undefined in the code page: the C1 control of that value
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace win16::gdi

@@ -65,9 +65,6 @@ HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc);
 // Whether a string is shown as UTF-8 by TextOut and DrawText: valid UTF-8 with at least
 // one multi-byte sequence.
 bool shows_as_utf8(const char* s, int n);
-// The UTF-8 form of cp1252 bytes ("caf\xE9" gives "caf\xC3\xA9"); the five bytes the code
-// page leaves undefined become the C1 controls of the same value.
-std::string cp1252_to_utf8(const std::string& s);
 // ExtTextOut without a spacing array that reads the string as TextOut does: as UTF-8 when
 // shows_as_utf8 says so, else as cp1252 bytes. ExtTextOut itself always reads cp1252.
 BOOL ext_text_out_shown(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text,

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "gdi/gdi_internal.h"
+#include "kernel/cp1252.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
@@ -24,7 +25,7 @@ void move_to_top(HWND hwnd) {
 }  // namespace
 
 std::string host_title(const std::string& text) {
-  return gdi::shows_as_utf8(text.data(), static_cast<int>(text.size())) ? text : gdi::cp1252_to_utf8(text);
+  return gdi::shows_as_utf8(text.data(), static_cast<int>(text.size())) ? text : text::cp1252_to_utf8(text);
 }
 
 void TaskState::forget_window(HWND hwnd) {

@@ -29,11 +29,16 @@
 
 #include "win16/host.h"
 #include "host/sdl/beep.h"
-#include "host/sdl/cp1252.h"
+#include "kernel/cp1252.h"
 #include "host/sdl/keymap.h"
 
 namespace win16::host {
 namespace {
+
+using text::cp1252_to_utf8;
+using text::next_utf8;
+using text::unicode_to_cp1252;
+using text::utf8_to_cp1252;
 
 struct SdlWindow {
   HostWindowId id = 0;
