@@ -60,13 +60,15 @@ int16_t RegisterMainClass(HINSTANCE instance) {
 }
 
 // The whole command line is the path of the file to open, blanks and quotes included.
-// It keeps its case: the file system tells upper from lower case.
+// It keeps its case: the file system tells upper from lower case. A path that does not
+// fit is refused, never cut: the start of a long path can name another file.
 int16_t InitSession(const char* command_line, EditorState* editor) {
   memset(&editor->Doc, 0, sizeof editor->Doc);
   editor->Doc.OpenReadOnly = editor->ReadOnly;
   if (command_line && *command_line) {
-    strncpy(editor->Doc.Path, command_line, sizeof editor->Doc.Path - 1);
-    editor->Doc.Path[sizeof editor->Doc.Path - 1] = 0;
+    size_t length = strlen(command_line);
+    if (length >= sizeof editor->Doc.Path) return WarnPathTooLong(0, command_line, length);
+    strcpy(editor->Doc.Path, command_line);
   }
   return 1;
 }

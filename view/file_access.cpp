@@ -51,8 +51,11 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
     if (stat(doc->Path, &info) != 0)
       return WarnBox(hwnd, "Open File", "Can't read information on\rfile '%s'\r\rError Code: %d", doc->Path,
                      errno);
-    // Writable means that this user may write the file, whoever owns it.
-    if (access(doc->Path, W_OK) == 0) {
+    // Writable means that this user may write the file, whoever owns it, and that the
+    // file has a write permission bit at all: root may write any file, but a file that
+    // nobody may write is write protected for root too, who is asked, as rm and editors
+    // ask.
+    if (access(doc->Path, W_OK) == 0 && (info.st_mode & 0222) != 0) {
       mode = OF_READWRITE | OF_SHARE_EXCLUSIVE;
       doc->Writable = 1;
     } else {
@@ -156,13 +159,21 @@ int16_t ReadBlock(HWND hwnd, FileState* doc) {
 // there while the record was shown, and its change is overwritten only when the user says
 // so. A record is written only into a file of the size it had when it was opened: a file
 // that another program cut or extended meanwhile would otherwise be changed at the wrong
-// place, or grow. A written record reaches the disk before the write counts as done.
+// place, or grow. Nor is it written when the path no longer names the file that is open
+// (another program renamed a new file over it, or deleted it): the bytes would go into a
+// file that nobody can reach any more, and the save would look done. A written record
+// reaches the disk before the write counts as done.
 int16_t WriteBlock(HWND hwnd, FileState* doc) {
   const char* format = "Error detected writing to block 0x%04X\r\rError Code: %d";
   BYTE disk[RECORD_SIZE];
   if (doc->FileHandle == 0 || doc->NotRead) return 0;
   ClearOpenInfo(doc);
   uint16_t record = static_cast<uint16_t>(doc->CurrentRecord);
+  if (!Win16IsFileAt(doc->FileHandle, doc->Path))
+    return WarnBox(hwnd, "Write File Block",
+                   "The file '%s' was replaced or removed since it was opened.\r\r"
+                   "Block 0x%04X was not written.",
+                   doc->Path, record);
   UINT count = RecordBytes(doc, record);
   LONG length = _llseek(doc->FileHandle, 0, 2);
   if (length == -1) {

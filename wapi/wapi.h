@@ -65,9 +65,11 @@ void SetTitleFmt(HWND hwnd, const char* format, ...);
 void DrawBoxText(HDC dc, const RECT* rect, int16_t align, const char* format, ...);
 void SetTopMost(HWND hwnd, int16_t flag);
 
-// The Open dialog and help.
+// The Open dialog and help. Paths are held in 256 bytes: at most MAX_PATH_LENGTH.
+#define MAX_PATH_LENGTH 255
 int16_t GetFile(HWND owner, char* path, uint16_t filter_id, uint16_t title_id, int16_t* read_only);
 void usr_help(HWND hwnd, int16_t item, const char* keyword);
+int16_t WarnPathTooLong(HWND owner, const char* path, size_t length);
 
 // Pictures and the splash box.
 int16_t draw_picture(HDC dc, uint16_t picture, const RECT* rect);

@@ -136,7 +136,7 @@ TEST(Files, BadCommandLinesGiveClearMessagesAndTheProgramRunsOn) {
   } cases[] = {
       {"missing", "/no/such/file.bin", "Can't read information on"},
       {"blanks and quotes", "\"two words\" here", "Can't read information on"},
-      {"300 characters", "/" + std::string(299, 'x'), "Can't read information on"},
+      {"300 characters", "/" + std::string(299, 'x'), "too long to open"},
       {"a folder", "/tmp", "Error detected opening"},
   };
   for (const auto& c : cases) {

@@ -226,3 +226,16 @@ BOOL Win16FlushFile(HFILE file) {
   set_last_error(kNoError);
   return TRUE;
 }
+
+// The handle's file and the file the path names now are one file when both sit on the
+// same device under the same inode. A path that no longer leads anywhere names no file.
+BOOL Win16IsFileAt(HFILE file, LPCSTR path) {
+  FileObject* f = object_of(file);
+  if (!f) {
+    fail(kInvalidHandle);
+    return FALSE;
+  }
+  struct stat open_file {}, named {};
+  if (!path || fstat(f->fd, &open_file) != 0 || stat(path, &named) != 0) return FALSE;
+  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}

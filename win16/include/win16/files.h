@@ -102,3 +102,6 @@ LONG _hwrite(HFILE file, const void* buffer, LONG count);  // bytes written, or 
 
 // Layer extension: makes the file's data durable (fdatasync); TRUE or FALSE.
 BOOL Win16FlushFile(HFILE file);
+// Layer extension: TRUE when the path still names the file the handle has open (the same
+// device and inode), FALSE when another file was put in its place or the path is gone.
+BOOL Win16IsFileAt(HFILE file, LPCSTR path);
