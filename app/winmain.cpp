@@ -1,5 +1,6 @@
 // The program's entry point and its outermost frame: start-up, the message loop and
 // shut-down.
+#include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
@@ -8,8 +9,50 @@
 
 static EditorState Editor_;
 
+static const char Usage[] =
+    "Usage: bytana [--] [FILE]\n"
+    "Shows FILE as records of 256 bytes, as characters and in hexadecimal, and changes\n"
+    "its bytes in place.\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "  --         end the options: what follows is the file, even when it starts with -\n";
+
+// Options come before the file. "--help" and "--version" answer on standard output and end
+// the program at once, without a window, so that they also work without a desktop and
+// while another copy runs. "--" ends the options. Returns 1 when the program is to end,
+// with its exit code in `code`; else `command_line` is moved past the options.
+static int16_t ReadOptions(LPSTR* command_line, int* code) {
+  const char* line = *command_line ? *command_line : "";
+  if (strcmp(line, "--") == 0 || strncmp(line, "-- ", 3) == 0) {
+    *command_line += line[2] ? 3 : 2;
+    return 0;
+  }
+  if (strcmp(line, "--help") == 0) {
+    fputs(Usage, stdout);
+    *code = 0;
+    return 1;
+  }
+  if (strcmp(line, "--version") == 0) {
+    fputs("Bytana v1.5\n", stdout);
+    *code = 0;
+    return 1;
+  }
+  // Any other option is a mistake: said on standard error, as programs do, not taken for
+  // a file name. A file whose name starts with "--" is opened after "--".
+  if (strncmp(line, "--", 2) == 0) {
+    const char* end = strchr(line, ' ');
+    fprintf(stderr, "bytana: unknown option '%.*s'\n%s", static_cast<int>(end ? end - line : strlen(line)),
+            line, Usage);
+    *code = 2;
+    return 1;
+  }
+  return 0;
+}
+
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   MSG msg;
+  int code = 0;
+  if (ReadOptions(&command_line, &code)) return code;
   if (previous) return ErrorBox("Cannot load multiple instances of %s!", "Bytana");
   InitWAPI(instance);
   if (!InitApplication(instance)) return 0;
