@@ -1,9 +1,9 @@
 // The cost of the file layer against the raw system calls it stands on.
 //
 // Reads: the program reads records of 256 bytes with _llseek + _hread (a search walks
-// the whole file that way, a jump to a record reads one). Through the layer each read
-// costs one fstat() (the check that the file did not change behind the handle) and a
-// copy from the window, plus a page read after a jump; raw, one pread() per record, or
+// the whole file that way, a jump to a record reads one). Through the layer a read after
+// a jump costs one fstat() (the check that the file did not change behind the handle) and
+// a page read, a read that runs on from the previous one only a copy from the window; raw, one pread() per record, or
 // lseek() + read() as a plain descriptor would do it. Profiles: a read of a cached, unchanged file against one that was just
 // written (read again each time), and the cost of an atomic, synced write.
 #include <fcntl.h>

@@ -71,9 +71,21 @@ struct FileObject {
   bool window_valid = false;
   struct stat seen {};
 
+  // The last read served through the window, [last_start, last_end), and the task's wait
+  // count when it was made: a read that starts inside it or right after it, before the
+  // task has waited for input again, runs on without a new fstat().
+  int64_t last_start = -1;
+  int64_t last_end = -1;
+  uint64_t last_wait = 0;
+
   Fault faults[4];  // indexed by testing::FileCall
   long disk_reads = 0;
 };
+
+// Counts the times the task waited for input (USER calls it before it blocks). A read
+// after such a wait always checks the file again.
+void note_task_wait();
+uint64_t task_waits();
 
 // The object of a live file handle, or nullptr.
 FileObject* object_of(HFILE file);

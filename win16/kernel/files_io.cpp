@@ -5,12 +5,17 @@
 // 4 KiB after a jump and growing to 64 KiB while the reads run on (a scan through the
 // file in small pieces then costs few reads; a jump to one piece needs only its page). The
 // window is trusted only while fstat() shows the same size and change times as when it
-// was filled (or last written through this handle): that costs one system call per read,
-// but it means that bytes another program removed or changed are never served.
+// was filled (or last written through this handle), so bytes another program removed or
+// changed are not served. The check is a system call, dearer than the copy itself, so a
+// scan does not make it for every piece: a read that starts inside the previous one or
+// right after it (a search's overlapping windows, a record after record) runs on without
+// it, as one large read would, until the window must be filled again. A read anywhere
+// else, a read after the task has waited for input, and every fill check again.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -73,28 +78,46 @@ int64_t read_bytes(FileObject& f, unsigned char* out, int64_t count) {
     return 0;
   }
   int64_t done = 0;
+  int64_t start = f.position;
   if (count >= static_cast<int64_t>(kWindowSize)) {
+    f.last_start = f.last_end = -1;
     done = pread_full(f, out, static_cast<size_t>(count), f.position);
     if (done < 0) return fail(dos_error(errno, Op::Read));
   } else {
     struct stat st;
-    if (fstat(f.fd, &st) != 0) return fail(dos_error(errno, Op::Read));
-    if (f.window_valid && !same_state(f.seen, st)) f.window_valid = false;
+    bool checked = false;
+    int64_t size = static_cast<int64_t>(f.seen.st_size);
+    // Asks the file how it stands now; a window that no longer matches it is dropped.
+    auto check = [&]() {
+      if (fstat(f.fd, &st) != 0) return false;
+      if (f.window_valid && !same_state(f.seen, st)) f.window_valid = false;
+      size = static_cast<int64_t>(st.st_size);
+      checked = true;
+      return true;
+    };
+    bool runs_on = f.window_valid && f.last_wait == task_waits() && start >= f.last_start &&
+                   start <= f.last_end;
+    if (!runs_on && !check()) return fail(dos_error(errno, Op::Read));
     while (done < count) {
       int64_t at = f.position + done;
-      if (at >= st.st_size) break;
+      if (at >= size) break;
       bool covered = f.window_valid && at >= f.window_base &&
                      at < f.window_base + static_cast<int64_t>(f.window_length);
       if (!covered) {
+        if (!checked && !check()) return fail(dos_error(errno, Op::Read));
+        if (at >= size) break;
         if (!fill_window(f, at, st)) return fail(dos_error(errno, Op::Read));
         // The file is shorter than fstat() said a moment ago: nothing more to read.
         if (at >= f.window_base + static_cast<int64_t>(f.window_length)) break;
       }
       int64_t available = f.window_base + static_cast<int64_t>(f.window_length) - at;
-      int64_t take = std::min({available, count - done, static_cast<int64_t>(st.st_size) - at});
+      int64_t take = std::min({available, count - done, size - at});
       std::memcpy(out + done, f.window.get() + (at - f.window_base), static_cast<size_t>(take));
       done += take;
     }
+    f.last_start = start;
+    f.last_end = start + done;
+    f.last_wait = task_waits();
   }
   f.position += done;
   set_last_error(done == 0 ? kHandleEof : kNoError);
@@ -148,7 +171,12 @@ int64_t write_bytes(FileObject& f, const unsigned char* in, int64_t count) {
   return count;
 }
 
+std::atomic<uint64_t> g_task_waits{0};
+
 }  // namespace
+
+void note_task_wait() { g_task_waits.fetch_add(1, std::memory_order_relaxed); }
+uint64_t task_waits() { return g_task_waits.load(std::memory_order_relaxed); }
 
 bool fault_fires(FileObject& f, unsigned call) {
   Fault& fault = f.faults[call];

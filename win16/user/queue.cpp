@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "kernel/files_internal.h"
 #include "kernel/handles.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
@@ -261,6 +262,9 @@ bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) 
     present_all();
     if (!wait) return false;
     arm_next_timer();
+    // While the task waits, other programs may change its files: the next read of each
+    // checks the file again.
+    win16::files::note_task_wait();
     host::Event ev;
     if (host::current().next_event(ev, true)) take_host_event(ev);
   }
