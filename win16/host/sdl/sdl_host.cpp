@@ -282,7 +282,7 @@ class SdlHost final : public Host {
         return true;
       }
       SDL_Event e;
-      if (!(wait ? SDL_WaitEvent(&e) : SDL_PollEvent(&e))) return false;
+      if (!(wait ? SDL_WaitEvent(&e) : poll(e))) return false;
       if (e.type == wake_type_) {
         if (take_termination_request()) {
           ev = Event{};
@@ -294,6 +294,19 @@ class SdlHost final : public Host {
       ev = Event{};
       if (translate(e, ev)) return true;
     }
+  }
+
+  // A poll without waiting (a search or a print job looking for Esc between pieces of
+  // work) asks the display for new input at most every kPumpInterval: pumping costs far
+  // more than a piece of the work, and a few milliseconds keep the key prompt. Between
+  // pumps it takes only what SDL already holds.
+  bool poll(SDL_Event& e) {
+    Uint64 now = SDL_GetTicks64();
+    if (now - last_pump_ >= kPumpInterval) {
+      last_pump_ = now;
+      return SDL_PollEvent(&e) != 0;
+    }
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
   }
 
   void wake() override {
@@ -562,6 +575,8 @@ class SdlHost final : public Host {
   std::map<HostWindowId, std::unique_ptr<SdlWindow>> windows_;
   HostWindowId next_id_ = 1;
   Uint32 wake_type_ = SDL_USEREVENT;
+  static constexpr Uint64 kPumpInterval = 2;  // ms between display pumps of a poll
+  Uint64 last_pump_ = 0;
   std::deque<Event> pending_;
   uint8_t buttons_ = 0;
   SDL_Cursor* cursors_[kCursors] = {};
