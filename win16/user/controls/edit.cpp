@@ -446,11 +446,15 @@ LRESULT dialog_code(HWND hwnd, LPARAM lp) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   // A multi-line field with ES_WANTRETURN asks for the Enter key when the dialog manager
   // shows it the message (lParam, as Windows passes it); Tab and Esc stay the dialog's.
+  // Without the style Enter presses the dialog's default button, and Ctrl+Enter is how
+  // the user starts a new line: the field asks for that key.
   const MSG* m = reinterpret_cast<const MSG*>(lp);
   DWORD style = style_of(hwnd);
-  if (m && (style & ES_MULTILINE) && (style & ES_WANTRETURN) &&
-      (m->message == WM_KEYDOWN || m->message == WM_CHAR) && m->wParam == VK_RETURN)
-    code |= DLGC_WANTALLKEYS;
+  if (m && (style & ES_MULTILINE) && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+      m->wParam == VK_RETURN) {
+    bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if ((style & ES_WANTRETURN) || (ctrl && m->message == WM_KEYDOWN)) code |= DLGC_WANTALLKEYS;
+  }
   return code;
 }
 
