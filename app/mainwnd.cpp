@@ -1,5 +1,6 @@
 // The main window procedure, the command router and the enabled state of every command.
 #include "app/app.h"
+#include "search/search.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
 
@@ -8,6 +9,25 @@ EditorState* Editor = nullptr;
 static void ResetEditing(void) {
   EditMode = EDIT_NONE;
   LowNibble = 0;
+}
+
+// Find Hex, Find String and Find Next: a changed record is offered for saving first (a
+// failed save ends the command), editing ends, and the search runs after a confirmed
+// dialog or, for Find Next, at once with the stored pattern.
+static void FindCommand(HWND hwnd, uint16_t id, FileState* doc) {
+  if (doc->FileHandle == 0 || !SaveIfChanged(hwnd, doc)) return;
+  if (EditMode != EDIT_NONE) {
+    // The red outline and the Stop command go now, also when the dialog is cancelled.
+    ResetEditing();
+    UpdateCommands(hwnd, 1);
+    MoveCursor(hwnd, doc->Cursor);
+  }
+  ResetEditing();
+  if (id == CMD_FINDNEXT) {
+    if (doc->SearchKind != SEARCH_NONE) SearchFile(hwnd, doc, 0);
+  } else if (id == CMD_FINDHEX ? FindHexDialog(hwnd, doc) : FindStringDialog(hwnd, doc)) {
+    SearchFile(hwnd, doc, 1);
+  }
 }
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -140,12 +160,13 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       EditMode = EDIT_NONE;
       UpdateCommands(hwnd, 1);
       return;
-    case CMD_PRINT:
     case CMD_FINDHEX:
     case CMD_FINDSTRING:
     case CMD_FINDNEXT:
-      // The record is offered for saving and editing ends; printing and searching come
-      // with their dialogs.
+      FindCommand(hwnd, static_cast<uint16_t>(id), doc);
+      return;
+    case CMD_PRINT:
+      // The record is offered for saving and editing ends; printing comes with its dialog.
       if (doc->FileHandle != 0 && SaveIfChanged(hwnd, doc)) {
         ResetEditing();
         UpdateCommands(hwnd, 1);

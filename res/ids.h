@@ -114,6 +114,11 @@
 #define IDC_INFO_MODE 104
 #define IDC_INFO_MODIFIED 105
 
+// The Find String and Find Hexadecimal dialogs.
+#define IDC_FIND_TEXT 101
+#define IDC_FIND_FROMSTART 102
+#define IDC_FIND_IGNORECASE 103
+
 // --- strings -------------------------------------------------------------------------------
 #define STR_OPEN_FILTER 1000
 #define STR_OPEN_TITLE 1001
