@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "gdi/gdi_internal.h"
 #include "harness.h"
 #include "search/search.h"
 #include "view/view.h"
@@ -40,7 +39,7 @@ struct SearchScenario {
     s = std::make_unique<Scenario>();
     path = s->dir() + "/data.bin";
     Scenario::write_file(path, content);
-    win16::gdi::trace_enable(true);
+    win16::testing::trace_enable(true);
     s->start_with_command_line(path);
   }
   FileState& doc() { return Editor->Doc; }
@@ -67,7 +66,7 @@ struct SearchScenario {
   // The text shown in message boxes since the last call.
   std::string shown() {
     std::string all;
-    for (const auto& t : win16::gdi::trace_take()) all += t.text + "\n";
+    for (const auto& t : win16::testing::trace_take()) all += t.text + "\n";
     return all;
   }
   // Closes the message box with this caption; false when there is none.
@@ -120,7 +119,9 @@ TEST(FindHex, EntriesAreCheckedAndRefusedOnesRefilledWithThePreviousPattern) {
     ASSERT_TRUE(d);
     EXPECT_EQ(f.field(d), "7E7E");
     f.s->type(c.typed);
-    if (c.typed == "0d0a") EXPECT_EQ(f.field(d), "0D0A");
+    if (c.typed == "0d0a") {
+      EXPECT_EQ(f.field(d), "0D0A");
+    }
     f.shown();
     f.s->key(VK_RETURN);  // Enter chooses OK in this field
     if (!c.caption) {
