@@ -2,6 +2,7 @@
 // never overwritten without asking.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -228,3 +229,4 @@ TEST(OtherProgram, AFailedReadBeforeTheWriteWritesNothing) {
   EXPECT_FALSE(f.doc().Modified);
   EXPECT_EQ(Scenario::read_file(f.path)[0], 'Q');
 }
+

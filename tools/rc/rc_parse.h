@@ -124,6 +124,8 @@ Script parse_text(const std::string& text, const std::string& name, const std::s
 // Reads a picture file: XPM (16-colour text pixel art, "None" transparent) or an
 // uncompressed BMP of 1, 4, 8 or 24 bits. Throws rc::Error naming `path` on any fault.
 Picture load_picture(const std::string& path);
+// The same for the bytes of a picture file; `path` is named in messages.
+Picture load_picture_data(const std::string& data, const std::string& path);
 
 // The numeric value of a built-in name (WS_, BS_, ES_, SS_, LBS_, CBS_, SBS_, DS_, VK_ and
 // the dialog result ids IDOK ...), when there is one.

@@ -238,7 +238,10 @@ Picture load_picture(const std::string& path) {
   if (!in) throw Error(path, 0, "cannot open the picture file");
   std::stringstream ss;
   ss << in.rdbuf();
-  std::string data = ss.str();
+  return load_picture_data(ss.str(), path);
+}
+
+Picture load_picture_data(const std::string& data, const std::string& path) {
   if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return load_bmp(data, path);
   if (data.find("XPM") != std::string::npos) return load_xpm(data, path);
   throw Error(path, 0, "not a picture rc16 can read (XPM or BMP)");

@@ -525,7 +525,7 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   if (fixed) {
     tm.tmAveCharWidth = static_cast<int16_t>(cell);
   } else {
-    double sum = kSpaceWeight * rf->byte_glyph[' '].advance;
+    double sum = kSpaceWeight * rf->byte_glyph[static_cast<unsigned char>(' ')].advance;
     for (int i = 0; i < 26; ++i) sum += kLetterWeights[i] * rf->byte_glyph['a' + i].advance;
     tm.tmAveCharWidth = static_cast<int16_t>(std::lround(sum / 1000.0));
   }

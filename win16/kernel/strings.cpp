@@ -165,14 +165,21 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
       else if (*p == '+' || *p == ' ') continue;
       else break;
     }
+    // Widths and precisions beyond the output's 1,024 characters cannot show: they are
+    // held at that, so that no count overflows and no padding runs on.
+    auto bounded = [](long long v) { return static_cast<int>(v < 0 ? 0 : v > 1024 ? 1024 : v); };
     int width = 0, precision = -1;
-    if (*p == '*') { width = va_arg(args, int); ++p; }
-    while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    if (*p == '*') { width = bounded(va_arg(args, int)); ++p; }
+    while (*p >= '0' && *p <= '9') width = bounded(width * 10LL + (*p++ - '0'));
     if (*p == '.') {
       ++p;
       precision = 0;
-      if (*p == '*') { precision = va_arg(args, int); ++p; }
-      while (*p >= '0' && *p <= '9') precision = precision * 10 + (*p++ - '0');
+      if (*p == '*') {
+        int v = va_arg(args, int);
+        precision = v < 0 ? -1 : bounded(v);  // a negative precision is none
+        ++p;
+      }
+      while (*p >= '0' && *p <= '9') precision = bounded(precision * 10LL + (*p++ - '0'));
     }
     bool is_long = false;
     if (*p == 'l' || *p == 'L') { is_long = true; ++p; }
