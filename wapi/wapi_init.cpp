@@ -36,7 +36,15 @@ int16_t InitWAPI(HINSTANCE instance) {
   // bare file name is kept in the system folder. Help then has no file of its own.
   if (!DerivePath(SettingsPath, module, ".ini")) strcpy(SettingsPath, "bytana.ini");
   DerivePath(HelpPath, module, ".hlp");
-  if (HelpPath[0] != 0 && !FileExists(HelpPath)) HelpPath[0] = 0;
+  // The help file beside the program, or where the system keeps the program's files once
+  // it is installed: the search names the file it found.
+  OFSTRUCT found;
+  if (HelpPath[0] != 0 && OpenFile(HelpPath, &found, OF_READ | OF_EXIST | OF_SEARCH) == HFILE_ERROR)
+    HelpPath[0] = 0;
+  // A name of 127 bytes may have been cut to fit the record: the file then stood at the
+  // path given, which stays.
+  else if (HelpPath[0] != 0 && strlen(found.szPathName) < sizeof found.szPathName - 1)
+    strcpy(HelpPath, found.szPathName);
   WapiState.TextColor = RGB(0, 0, 0);
   WapiState.BackColor = RGB(0xC0, 0xC0, 0xC0);
   WapiState.GreyBrush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));

@@ -14,6 +14,8 @@
 
 #include "kernel/files_internal.h"
 #include "kernel/handles.h"
+#include "kernel/install_layout.h"
+#include "kernel/system_folder.h"
 
 namespace win16::files {
 namespace {
@@ -228,6 +230,29 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
     set_last_error(kInvalidFunction);
     return HFILE_ERROR;
   }
+  HFILE h = open_file(path, *info, style, 0666);
+  if (h != HFILE_ERROR || !(style & OF_SEARCH) || !path) return h;
+  if (style & (OF_PARSE | OF_DELETE | OF_CREATE | OF_REOPEN)) return h;
+  if (info->nErrCode != kFileNotFound && info->nErrCode != kPathNotFound) return h;
+  // The file is looked for by its name in the places of the search, in order. A place
+  // whose full name would not fit szPathName whole (126 bytes, so that a caller can tell
+  // a found name from a cut one) is passed over: a cut name would lead to another file.
+  std::string name = path;
+  name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+  if (name.empty()) return h;
+  for (const std::string& folder : {win16::kernel::installed_data_folder(),
+                                    win16::system_folder(false)}) {
+    if (folder.empty()) continue;
+    std::string candidate = folder + "/" + name;
+    if (full_path(candidate).size() >= OFS_MAXPATHNAME - 1) continue;
+    OFSTRUCT found;
+    HFILE other = open_file(candidate.c_str(), found, style, 0666);
+    if (other != HFILE_ERROR) {
+      *info = found;
+      return other;
+    }
+  }
+  // Nothing found: the record and the error are those of the path as given.
   return open_file(path, *info, style, 0666);
 }
 

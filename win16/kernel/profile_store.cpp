@@ -17,6 +17,7 @@
 #include <list>
 #include <mutex>
 
+#include "kernel/install_layout.h"
 #include "kernel/system_folder.h"
 
 namespace win16::profile {
@@ -188,7 +189,11 @@ Place resolve(std::string_view file, bool for_write) {
   // which is rare; so the usual read costs one probe here.
   bool have_shadow = can(shadow, F_OK);
   if (!for_write && !have_shadow) return Place{target, target, ""};
-  if (writable_place(target)) return Place{target, target, ""};
+  // An installed program's folder holds programs only: its settings go to the per-user
+  // store even where the folder could be written (by root).
+  bool installed_home = dir_of(given) == kernel::program_folder() &&
+                        !kernel::installed_data_folder().empty();
+  if (!installed_home && writable_place(target)) return Place{target, target, ""};
   if (have_shadow) return Place{shadow, shadow, ""};
   return Place{target, shadow, target};
 }

@@ -39,8 +39,14 @@
 //   the access asked for and closes it again, without taking or testing locks; the result
 //   is the handle it had, no longer valid. OF_DELETE removes the file (result 1).
 //   OF_CREATE creates the file or empties it (for writing, even with OF_READ), but only
-//   after the locks are held, so a file that another handle holds is never emptied. OF_REOPEN takes the path from szPathName. OF_VERIFY,
-//   OF_PROMPT and OF_CANCEL have no effect.
+//   after the locks are held, so a file that another handle holds is never emptied. OF_REOPEN takes the path from szPathName. OF_PROMPT and
+//   OF_CANCEL have no effect.
+// - OF_SEARCH (the bit of OF_VERIFY, which has no other effect): when the file is not
+//   found at the path given, its file name is looked for in the installed program's data
+//   folder (<prefix>/share/<name>, see kernel/install_layout.h) and then in the system
+//   folder, and szPathName names the file found. The current folder and PATH, which
+//   Windows also searches, are left out: a file put there must not stand in for the
+//   program's own.
 // - _lwrite of 0 bytes writes nothing (it does not cut the file, as DOS would). A write
 //   that cannot be completed (disk full after part of it) fails as a whole: the result
 //   is the error value, never a short count that could pass for success.
@@ -66,6 +72,7 @@
 #define OF_PARSE 0x0100
 #define OF_DELETE 0x0200
 #define OF_VERIFY 0x0400
+#define OF_SEARCH 0x0400
 #define OF_CANCEL 0x0800
 #define OF_CREATE 0x1000
 #define OF_PROMPT 0x2000
