@@ -198,6 +198,7 @@ void UpdateCommands(HWND hwnd, int16_t file_open) {
   int16_t not_first = open && doc.CurrentRecord != 0;
   int16_t not_last = open && static_cast<int32_t>(static_cast<uint16_t>(doc.CurrentRecord)) <
                                  static_cast<int32_t>(doc.RecordCount) - 1;
+  int16_t have_help = HelpPath[0] != 0;
   const CommandRule rules[] = {
       {CMD_OPEN, TOOL_OPEN, 1},
       {CMD_CLOSE, TOOL_CLOSE, open},
@@ -220,8 +221,9 @@ void UpdateCommands(HWND hwnd, int16_t file_open) {
       {CMD_EDITHEX, TOOL_EDITHEX, writable},
       {CMD_EDITSTRING, TOOL_EDITSTRING, writable},
       {CMD_STOP, TOOL_STOP, static_cast<int16_t>(writable && EditMode != EDIT_NONE)},
-      {CMD_CONTENTS, 0, 0},
-      {CMD_SEARCHHELP, 0, 0},
+      // Contents and Search need the help file; without one only How to Use Help works.
+      {CMD_CONTENTS, 0, have_help},
+      {CMD_SEARCHHELP, 0, have_help},
       {CMD_HELPONHELP, 0, 1},
   };
   for (const CommandRule& rule : rules) {
