@@ -10,6 +10,9 @@
 //   per-user store (the system folder), even where the folder could be written (root);
 // - OpenFile with OF_SEARCH finds the program's data files in <prefix>/share/<name>.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 
