@@ -1,5 +1,6 @@
 // The main window procedure, the command router and the enabled state of every command.
 #include "app/app.h"
+#include "print/print.h"
 #include "search/search.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
@@ -148,6 +149,15 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
     case CMD_ABOUT:
       ShowSplash();
       return;
+    case CMD_PRINT:
+      // The record is offered for saving and editing ends before the file is printed.
+      if (doc->FileHandle != 0 && SaveIfChanged(hwnd, doc)) {
+        ResetEditing();
+        UpdateCommands(hwnd, 1);
+        MoveCursor(hwnd, doc->Cursor);
+        PrintFile(hwnd, doc);
+      }
+      return;
     case CMD_GOTO:
       // The cursor keeps its byte index in the new record; a cancelled dialog leaves the
       // edit mode as it was.
@@ -164,14 +174,6 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
     case CMD_FINDSTRING:
     case CMD_FINDNEXT:
       FindCommand(hwnd, static_cast<uint16_t>(id), doc);
-      return;
-    case CMD_PRINT:
-      // The record is offered for saving and editing ends; printing comes with its dialog.
-      if (doc->FileHandle != 0 && SaveIfChanged(hwnd, doc)) {
-        ResetEditing();
-        UpdateCommands(hwnd, 1);
-        MoveCursor(hwnd, doc->Cursor);
-      }
       return;
     case CMD_INFO:
       return;

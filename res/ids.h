@@ -96,6 +96,9 @@
 #define DLG_FINDSTRING 2400
 #define DLG_FINDHEX 2500
 
+// The cancel box of a print job: the path of the file being printed.
+#define IDC_PRINTING_PATH 101
+
 // The Options dialog.
 #define IDC_OPT_READONLY 101
 #define IDC_OPT_FULLNAME 102

@@ -22,7 +22,8 @@ extern WAPISTATE WapiState;
 extern char ModulePath[256];
 extern char SettingsPath[256];
 extern char HelpPath[256];
-extern BYTE PrintSetup[52];
+// The Print dialog's record, kept between print jobs.
+extern PRINTDLG PrintSetup;
 
 // Library start and end, small helpers.
 int16_t InitWAPI(HINSTANCE instance);

@@ -7,7 +7,7 @@ WAPISTATE WapiState;
 char ModulePath[256];
 char SettingsPath[256];
 char HelpPath[256];
-BYTE PrintSetup[52];
+PRINTDLG PrintSetup;
 
 // The settings and help files sit beside the program file, named after it. On Linux the
 // program file has no extension, so the stem is the whole path then. Paths keep their
@@ -49,7 +49,7 @@ int16_t InitWAPI(HINSTANCE instance) {
   WapiState.BackColor = RGB(0xC0, 0xC0, 0xC0);
   WapiState.GreyBrush = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
   GetClientRect(GetDesktopWindow(), &WapiState.DesktopRect);
-  memset(PrintSetup, 0, sizeof PrintSetup);
+  memset(&PrintSetup, 0, sizeof PrintSetup);
   Ctl3dRegister(instance);
   Ctl3dAutoSubclass(instance);
   return 1;

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "commdlg/commdlg_internal.h"
 #include "commdlg/open_files.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/resources.h"
@@ -38,9 +39,9 @@
 
 namespace win16::commdlg {
 
-namespace {
-
 DWORD g_error = 0;
+
+namespace {
 
 constexpr int kIndent = 8;     // pixels per level in the folder list
 constexpr int kPictureW = 16;  // the folder pictures are 16 x 10

@@ -65,6 +65,7 @@ void free_state(DcState& st) {
 }
 
 void delete_dc(DC* dc) {
+  if (dc->device.on_delete) dc->device.on_delete(dc->handle);
   if (BitmapObj* b = bitmap_of(dc->st.bitmap); b && b->selected_in == dc->handle)
     b->selected_in = 0;
   free_state(dc->st);
@@ -129,6 +130,20 @@ void destroy_surface_dc(HDC h) {
 HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc) {
   RECT clip{0, 0, clamp16(desc.width), clamp16(desc.height)};
   return new_dc(DcKind::Device, surface, desc, clip, 0);
+}
+
+void set_device_surface(HDC h, cairo_surface_t* surface) {
+  DC* dc = dc_of(h);
+  if (!dc || dc->kind != DcKind::Device || !surface) return;
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, dc->device.origin_x, dc->device.origin_y);
+  cairo_scale(cr, dc->device.surface_scale, dc->device.surface_scale);
+  cairo_destroy(dc->cr);
+  cairo_surface_destroy(dc->surface);
+  dc->cr = cr;
+  dc->surface = cairo_surface_reference(surface);
+  dc->cairo_clip_dirty = true;
 }
 
 cairo_t* dc_cairo(HDC h) {
@@ -390,6 +405,14 @@ int GetDeviceCaps(HDC h, int index) {
       return 0;
     case COLORRES:
       return d.bits_pixel;
+    case PHYSICALWIDTH:
+      return d.page_width;
+    case PHYSICALHEIGHT:
+      return d.page_height;
+    case PHYSICALOFFSETX:
+      return d.offset_x;
+    case PHYSICALOFFSETY:
+      return d.offset_y;
     default:
       return 0;
   }

@@ -54,12 +54,21 @@ struct DeviceDesc {
   double surface_scale = 1.0;
   // Where device (0,0) lies on the surface, in surface units.
   double origin_x = 0, origin_y = 0;
+  // A printer's whole page and where the printable area lies on it, device units
+  // (PHYSICALWIDTH, PHYSICALHEIGHT, PHYSICALOFFSETX, PHYSICALOFFSETY); 0 for the screen.
+  int page_width = 0, page_height = 0;
+  int offset_x = 0, offset_y = 0;
+  // Called when DeleteDC deletes the context, before it goes (the printer's job).
+  void (*on_delete)(HDC dc) = nullptr;
 };
 // A device context on any cairo surface (the printer's PDF surface). The DC does not own
 // the surface; drawing is clipped to (0,0)-(width,height) of the device. Raster
 // operations other than plain painting need an image surface and are drawn as plain
 // paint elsewhere. Delete it with DeleteDC.
 HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc);
+// Points a context made by create_device_dc at another surface (each print job's PDF),
+// keeping its objects, attributes and device description.
+void set_device_surface(HDC dc, cairo_surface_t* surface);
 
 // Text that may be UTF-8, for the controls that show file names (edit fields, lists).
 // Whether a string is shown as UTF-8 by TextOut and DrawText: valid UTF-8 with at least

@@ -14,3 +14,19 @@
 #define IDC_OPEN_READONLY 1544  // the Read Only check box
 #define IDI_FOLDER_OPEN 1560    // the picture of a folder on the current path
 #define IDI_FOLDER_CLOSED 1561  // the picture of a subfolder
+
+// The Print dialog (PrintDlg) and the PDF file printer's "Print To File" box; the layer
+// keeps 1600 to 1639 for them.
+#define IDD_PRINT 1600
+#define IDC_PRINT_PRINTER 1601     // the printers: the CUPS queues and "PDF file"
+#define IDC_PRINT_PAPER 1602       // the chosen printer's paper and resolution
+#define IDC_PRINT_ALL 1603         // Print Range: All
+#define IDC_PRINT_SELECTION 1604   // Print Range: Selection
+#define IDC_PRINT_PAGES 1605       // Print Range: Pages
+#define IDC_PRINT_FROMLABEL 1606
+#define IDC_PRINT_FROM 1607
+#define IDC_PRINT_TOLABEL 1608
+#define IDC_PRINT_TO 1609
+#define IDC_PRINT_COPIES 1610
+#define IDD_PRINTTOFILE 1620
+#define IDC_PRINTTOFILE_NAME 1621  // the output file's path

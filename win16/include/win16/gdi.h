@@ -301,6 +301,12 @@ typedef struct tagBITMAP {
 #define SIZEPALETTE 104
 #define NUMRESERVED 106
 #define COLORRES 108
+// The page of a printer: its whole size and where the printable area (HORZRES x VERTRES,
+// device (0,0) at its top left) lies on it, in device units.
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
 
 #define DT_PLOTTER 0
 #define DT_RASDISPLAY 1
@@ -451,3 +457,38 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths);
 // Faces of `family` (Regular, Bold, Italic, Bold Italic), or one face of every family
 // when it is NULL. Answers the callback's last result, or 0 when no face was offered.
 int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+
+// --- printing ------------------------------------------------------------------------
+// A printer device context comes from the Print dialog (PrintDlg with PD_RETURNDC). It
+// draws in device units of 300 dots per inch on the printer's default paper, into a PDF
+// that EndDoc hands to the printer (a CUPS queue) or leaves in a file (the "PDF file"
+// printer). The order of calls: SetAbortProc, StartDoc, StartPage and EndPage for every
+// page, EndDoc (or AbortDoc).
+//
+// The abort procedure runs at every EndPage and, while the job is written out, at least
+// every 200 ms; it should let the program's messages through. When it answers 0 the job
+// is abandoned: the call that ran it returns SP_APPABORT, later calls do nothing and
+// return SP_APPABORT, nothing is printed and no file is left, and EndDoc then returns 0.
+typedef BOOL(CALLBACK* ABORTPROC)(HDC dc, int error);
+
+typedef struct tagDOCINFO {
+  int16_t cbSize;       // 10 in Windows 3.1, or sizeof(DOCINFO)
+  LPCSTR lpszDocName;   // the job's name in the printer's queue and the PDF's title
+  LPCSTR lpszOutput;    // the file to write for the PDF file printer; NULL to ask the user
+} DOCINFO, *LPDOCINFO;
+
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+#define SP_OUTOFMEMORY (-5)
+
+// The job's number (positive) or SP_ERROR: the printer is gone or refuses jobs, the
+// output file cannot be made, or the user cancelled the "Print To File" dialog.
+int StartDoc(HDC dc, const DOCINFO* info);
+int StartPage(HDC dc);  // > 0 on success
+int EndPage(HDC dc);    // >= 0 on success, else an SP_ code
+// Ends the job: the PDF goes to the printer, or the file takes its place. >= 0 on success.
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);  // forgets the job: nothing is printed and no file is left
+int SetAbortProc(HDC dc, ABORTPROC proc);

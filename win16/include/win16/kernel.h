@@ -41,3 +41,19 @@ int wvsprintf(LPSTR out, LPCSTR format, va_list args);
 // Copies string `id` of the module into buffer, at most size - 1 characters and a NUL;
 // returns the number of characters copied, 0 when there is no such string.
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// --- global memory -------------------------------------------------------------------
+// Blocks handed between a program and the layer by handle (the Print dialog's device
+// mode and device names). A block lives until GlobalFree; its address stays the same
+// while it lives, so GlobalLock only counts locks. GMEM_ZEROINIT clears it.
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+LPVOID GlobalLock(HGLOBAL memory);     // NULL for a handle that is not a live block
+BOOL GlobalUnlock(HGLOBAL memory);     // TRUE while other locks remain
+HGLOBAL GlobalFree(HGLOBAL memory);    // 0 when freed, the handle when it was not a block
+DWORD GlobalSize(HGLOBAL memory);      // 0 for a handle that is not a live block

@@ -1,0 +1,96 @@
+// Printing a whole file of the largest size (8,388,606 bytes, 32,768 records, 8,192
+// pages) to the PDF file printer, through the program's Print command as a user runs it:
+// the real WinMain on the headless host, Ctrl+P, Enter, the output path, Enter. Timed
+// from the last Enter until the program is idle again with the PDF in place. In the same
+// run `xxd` dumps the same file to /dev/null, as the baseline of the ratio.
+//
+// Reported: the job's wall time and its ratio to xxd's (goal: at most 3), the PDF's size
+// (goal: at most 30 MB) and how far the process's peak resident memory rose during the
+// job above what it held before (goal: at most 40 MB: pages are streamed, not held). The
+// figures are in-process: the program runs in a thread of this process, as in the
+// scenario tests.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "harness.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long status_kb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + strlen(field), nullptr, 10);
+  return -1;
+}
+
+// Resets the peak resident size (VmHWM) to what the process holds now.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double xxd_seconds(const std::string& file) {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"xxd", file.c_str(), nullptr};
+    pid_t pid = 0;
+    auto start = Clock::now();
+    if (posix_spawnp(&pid, "xxd", &fa, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  setenv("CUPS_SERVER", "/nonexistent/bytana-bench/cups.sock", 1);
+  bytana::test::Scenario s;
+  std::string file = s.dir() + "/largest.bin";
+  {
+    std::string data(8388606, 0);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    bytana::test::Scenario::write_file(file, data);
+  }
+  double xxd = xxd_seconds(file);
+  s.start_with_command_line(file);
+  std::string pdf = s.dir() + "/largest.pdf";
+  s.ctrl('P');
+  s.key(VK_RETURN);
+  s.type(pdf);
+  long before_kb = status_kb("VmRSS:");
+  reset_peak();
+  auto start = Clock::now();
+  s.key(VK_RETURN);
+  bool idle = s.settle(600000);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  long peak_kb = status_kb("VmHWM:");
+  struct stat st {};
+  stat(pdf.c_str(), &st);
+  printf("print_8192_pages_in_process: %.3f s (%s)\n", seconds, idle ? "done" : "timed out");
+  printf("xxd of the same file:        %.3f s\n", xxd);
+  printf("ratio to xxd:                %.2f (goal <= 3)\n", xxd > 0 ? seconds / xxd : -1.0);
+  printf("PDF size:                    %.1f MB (goal <= 30)\n", st.st_size / 1e6);
+  printf("peak RSS above before:       %.1f MB (goal <= 40; before %.1f MB)\n",
+         (peak_kb - before_kb) / 1024.0, before_kb / 1024.0);
+  return idle && st.st_size > 0 ? 0 : 1;
+}

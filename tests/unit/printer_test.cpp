@@ -1,0 +1,319 @@
+// The layer's printing: the Print dialog's record without its window (PD_RETURNDEFAULT
+// and the checks of the record), the printer device context and its jobs into PDF files.
+// No CUPS server answers here, so the PDF file printer is the default printer.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "win16.h"
+
+namespace fs = std::filesystem;
+extern char** environ;
+
+namespace {
+
+std::string run_tool(const std::vector<std::string>& args) {
+  char out[] = "/tmp/win16-tool-XXXXXX";
+  int fd = mkstemp(out);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fd, 1);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  std::string text;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  close(fd);
+  unlink(out);
+  return text;
+}
+
+class Printer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("CUPS_SERVER", "/nonexistent/win16-test/cups.sock", 1);
+    setenv("LC_PAPER", "C", 1);
+    char tmpl[] = "/tmp/win16-printer-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The default printer's context, through the dialog's record as a program fills it.
+  HDC default_dc(PRINTDLG& pd) {
+    memset(&pd, 0, sizeof pd);
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    EXPECT_TRUE(PrintDlg(&pd));
+    return pd.hDC;
+  }
+
+  void free_blocks(PRINTDLG& pd) {
+    EXPECT_EQ(GlobalFree(pd.hDevMode), 0);
+    EXPECT_EQ(GlobalFree(pd.hDevNames), 0);
+  }
+
+  std::string dir;
+};
+
+TEST_F(Printer, TheDefaultPrinterIsThePdfFilePrinterOnTheLocalesPaper) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  ASSERT_TRUE(dc);
+  // A4 at 300 dots per inch, and a PDF page has no margins.
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 300);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2480);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3508);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 2480);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 3508);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 0);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 210);
+  // The device blocks name the printer; the caller owns them.
+  auto* dn = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+  ASSERT_TRUE(dn);
+  const char* base = reinterpret_cast<const char*>(dn);
+  EXPECT_STREQ(base + dn->wDriverOffset, "PDF");
+  EXPECT_STREQ(base + dn->wDeviceOffset, "PDF file");
+  EXPECT_EQ(dn->wDefault, DN_DEFAULTPRN);
+  GlobalUnlock(pd.hDevNames);
+  auto* dm = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+  ASSERT_TRUE(dm);
+  EXPECT_STREQ(dm->dmDeviceName, "PDF file");
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(dm->dmPaperWidth, 2100);
+  EXPECT_EQ(dm->dmPrintQuality, 300);
+  GlobalUnlock(pd.hDevMode);
+  free_blocks(pd);
+  EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(Printer, LetterWhereTheLocalesPaperIsLetter) {
+  // A locale of Letter paper, compiled for the test into a folder of its own.
+  std::string locales = dir + "/locales";
+  fs::create_directories(locales);
+  run_tool({"localedef", "-i", "en_US", "-f", "UTF-8", locales + "/en_US.UTF-8"});
+  if (!fs::exists(locales + "/en_US.UTF-8/LC_PAPER"))
+    GTEST_SKIP() << "localedef cannot make the en_US locale on this machine";
+  setenv("LOCPATH", locales.c_str(), 1);
+  setenv("LC_PAPER", "en_US.UTF-8", 1);
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  unsetenv("LOCPATH");
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2550);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3300);
+  auto* dm = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER);
+  GlobalUnlock(pd.hDevMode);
+  free_blocks(pd);
+  DeleteDC(dc);
+}
+
+TEST_F(Printer, TheRecordIsCheckedAsWindowsChecksIt) {
+  PRINTDLG pd{};
+  pd.lStructSize = 40;
+  EXPECT_FALSE(PrintDlg(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+  struct Case {
+    DWORD flags;
+    UINT from, to, min, max;
+  } bad[] = {
+      {0, 1, 1, 5, 2},                // minimum above maximum
+      {PD_PAGENUMS, 0, 3, 1, 3},      // From under the minimum
+      {PD_PAGENUMS, 1, 4, 1, 3},      // To over the maximum
+      {PD_PAGENUMS, 3, 2, 1, 3},      // From after To
+  };
+  for (const Case& c : bad) {
+    pd = PRINTDLG{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = c.flags;
+    pd.nFromPage = c.from;
+    pd.nToPage = c.to;
+    pd.nMinPage = c.min;
+    pd.nMaxPage = c.max;
+    EXPECT_FALSE(PrintDlg(&pd)) << c.from << "-" << c.to;
+    EXPECT_EQ(CommDlgExtendedError(), PDERR_INITFAILURE);
+    EXPECT_EQ(pd.hDC, 0);
+  }
+  // The default printer only for a caller that holds no device blocks.
+  pd = PRINTDLG{};
+  pd.lStructSize = 52;
+  pd.Flags = PD_RETURNDEFAULT;
+  pd.hDevNames = GlobalAlloc(GHND, 16);
+  EXPECT_FALSE(PrintDlg(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), PDERR_RETDEFFAILURE);
+  GlobalFree(pd.hDevNames);
+}
+
+TEST_F(Printer, CourierNewHasItsFacesInAFixedOrderRegularFirst) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  struct Face {
+    int weight, italic, height;
+  };
+  std::vector<Face> faces;
+  EnumFontFamilies(
+      dc, "Courier New",
+      [](const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM data) -> int {
+        reinterpret_cast<std::vector<Face>*>(data)->push_back(
+            {lf->lfWeight, lf->lfItalic, lf->lfHeight});
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&faces));
+  ASSERT_EQ(faces.size(), 4u);
+  EXPECT_EQ(faces[0].weight, FW_NORMAL);
+  EXPECT_EQ(faces[0].italic, 0);
+  EXPECT_EQ(faces[1].weight, FW_BOLD);
+  EXPECT_EQ(faces[1].italic, 0);
+  EXPECT_EQ(faces[2].italic, 1);
+  EXPECT_EQ(faces[3].weight, FW_BOLD);
+  // Described on the printer: 12 points at 300 dots per inch.
+  EXPECT_GT(faces[0].height, 50);
+  // A font of 10 points (character height 41) on the printer: Courier New's proportions.
+  HFONT font = CreateFont(-41, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH,
+                          "Courier New");
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  EXPECT_NEAR(tm.tmAveCharWidth, 25, 1);
+  EXPECT_NEAR(tm.tmHeight, 47, 1);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  free_blocks(pd);
+  DeleteDC(dc);
+}
+
+struct Counter {
+  int calls = 0;
+  int stop_at = 0;  // answers 0 at this call
+};
+Counter* g_counter = nullptr;
+
+BOOL CALLBACK counting_abort(HDC, int) {
+  ++g_counter->calls;
+  return g_counter->stop_at == 0 || g_counter->calls < g_counter->stop_at;
+}
+
+void draw_page(HDC dc, int n) {
+  char text[32];
+  snprintf(text, sizeof text, "Page number %d", n);
+  TextOut(dc, 300, 300, text, static_cast<int>(strlen(text)));
+}
+
+TEST_F(Printer, AJobAppearsWholeAtEndDocUnderItsTitle) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  std::string pdf = dir + "/out.pdf";
+  std::ofstream(pdf) << "the old file";
+  Counter counter;
+  g_counter = &counter;
+  EXPECT_EQ(SetAbortProc(dc, counting_abort), 1);
+  DOCINFO info = {sizeof(DOCINFO), "Caf\xE9 menu", pdf.c_str()};
+  EXPECT_EQ(EndPage(dc), SP_ERROR);  // no document
+  EXPECT_GT(StartDoc(dc, &info), 0);
+  EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);  // one at a time
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_GT(StartPage(dc), 0);
+    draw_page(dc, p);
+    EXPECT_GE(EndPage(dc), 0);
+  }
+  EXPECT_EQ(EndPage(dc), SP_ERROR);  // no page started
+  EXPECT_GE(counter.calls, 3);
+  // Until EndDoc the old file stands and the new one is a hidden file beside it.
+  std::ifstream old(pdf);
+  std::string first;
+  std::getline(old, first);
+  EXPECT_EQ(first, "the old file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  EXPECT_EQ(EndDoc(dc), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  std::string info_text = run_tool({"pdfinfo", pdf});
+  EXPECT_NE(info_text.find("Pages:           3"), std::string::npos) << info_text;
+  EXPECT_NE(info_text.find("Title:           Caf\xC3\xA9 menu"), std::string::npos) << info_text;
+  std::string text = run_tool({"pdftotext", pdf, "-"});
+  EXPECT_NE(text.find("Page number 3"), std::string::npos);
+  // The same context prints another document.
+  EXPECT_GT(StartDoc(dc, &info), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GE(EndPage(dc), 0);
+  EXPECT_EQ(EndDoc(dc), 1);
+  EXPECT_NE(run_tool({"pdfinfo", pdf}).find("Pages:           1"), std::string::npos);
+  free_blocks(pd);
+  DeleteDC(dc);
+}
+
+TEST_F(Printer, AnAbandonedJobLeavesNoFileAndTheOldOneWhole) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  std::string pdf = dir + "/out.pdf";
+  std::ofstream(pdf) << "the old file";
+  DOCINFO info = {10, "doc", pdf.c_str()};
+  // AbortDoc.
+  EXPECT_GT(StartDoc(dc, &info), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GE(EndPage(dc), 0);
+  EXPECT_EQ(AbortDoc(dc), 1);
+  // The abort procedure says stop at the second page.
+  Counter counter;
+  counter.stop_at = 2;
+  g_counter = &counter;
+  SetAbortProc(dc, counting_abort);
+  EXPECT_GT(StartDoc(dc, &info), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GE(EndPage(dc), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_EQ(EndPage(dc), SP_APPABORT);
+  EXPECT_EQ(StartPage(dc), SP_APPABORT);
+  EXPECT_EQ(EndDoc(dc), 0);
+  // A context deleted in the middle of a job takes the job with it.
+  SetAbortProc(dc, nullptr);
+  EXPECT_GT(StartDoc(dc, &info), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  free_blocks(pd);
+  EXPECT_TRUE(DeleteDC(dc));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
+  std::ifstream old(pdf);
+  std::string first;
+  std::getline(old, first);
+  EXPECT_EQ(first, "the old file");
+}
+
+TEST_F(Printer, GlobalMemoryBlocks) {
+  HGLOBAL h = GlobalAlloc(GHND, 100);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(GlobalSize(h), 100u);
+  auto* p = static_cast<unsigned char*>(GlobalLock(h));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p[99], 0);
+  EXPECT_EQ(GlobalLock(h), p);
+  EXPECT_TRUE(GlobalUnlock(h));   // one lock remains
+  EXPECT_FALSE(GlobalUnlock(h));  // the last one
+  EXPECT_EQ(GlobalFree(h), 0);
+  EXPECT_EQ(GlobalLock(h), nullptr);
+  EXPECT_EQ(GlobalSize(h), 0u);
+  EXPECT_EQ(GlobalFree(h), h);  // not a block any more
+  EXPECT_EQ(GlobalAlloc(GHND, 0), 0);
+}
+
+}  // namespace

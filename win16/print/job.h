@@ -1,0 +1,48 @@
+// A printer device context's job: the PDF it is drawing and where the PDF goes.
+#pragma once
+
+#include <cairo.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "print/printers.h"
+
+namespace win16::print {
+
+struct Job {
+  HDC dc = 0;
+  HWND owner = 0;  // the Print dialog's owner: the owner of the "Print To File" box
+  Printer printer;
+  Paper paper;
+  double page_width_pt = 0, page_height_pt = 0;
+  cairo_surface_t* idle = nullptr;  // what the DC draws on outside a document
+  ABORTPROC abort_proc = nullptr;
+
+  // The document between StartDoc and EndDoc.
+  bool in_doc = false;
+  bool in_page = false;
+  bool aborted = false;  // the abort procedure said stop, or AbortDoc ran
+  int pages = 0;
+  std::string title;          // the document name, cp1252
+  std::string target;         // the PDF file printer's file
+  std::string temp_path;      // the file the PDF is written into
+  HFILE file = 0;             // open on temp_path
+  cairo_surface_t* pdf = nullptr;
+  std::vector<unsigned char> pending;  // written by cairo, not yet in the file
+  int write_error = 0;                 // SP_ code of the first failed write, or 0
+  bool discard = false;                // drop what cairo writes (the job is abandoned)
+  bool in_abort_proc = false;
+  std::chrono::steady_clock::time_point last_abort_call;
+};
+
+// The job of a printer DC, or nullptr when the DC is not a printer's.
+Job* job_of(HDC dc);
+
+// The "Print To File" dialog: asks for the PDF file of a document, starting from a
+// name made of the document's name in the folder of the last file. Empty when the user
+// cancelled.
+std::string ask_output_file(HWND owner, const std::string& document);
+
+}  // namespace win16::print
