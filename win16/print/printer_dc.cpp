@@ -27,6 +27,7 @@
 #include <mutex>
 
 #include "gdi/gdi_internal.h"
+#include "kernel/cp1252.h"
 #include "print/job.h"
 
 namespace win16::print {
@@ -158,7 +159,7 @@ bool open_temp(Job& job) {
 }
 
 std::string utf8_of(const std::string& s) {
-  return gdi::shows_as_utf8(s.data(), static_cast<int>(s.size())) ? s : gdi::cp1252_to_utf8(s);
+  return gdi::shows_as_utf8(s.data(), static_cast<int>(s.size())) ? s : text::cp1252_to_utf8(s);
 }
 
 bool send_keep_going(void* arg) {
