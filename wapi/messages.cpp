@@ -42,59 +42,61 @@ int16_t GetString(char* buffer, uint16_t id) {
   return ErrorBox("GetString(LoadString): Cannot load string resource (ID:%u)", id);
 }
 
-int16_t ErrorBox(const char* format, ...) {
+// The one body of the formatted boxes: the text from the format and the caller's
+// arguments, a report's failed call on a line of its own when asked for, then the box.
+static int ShowFormatted(HWND owner, const char* caption, UINT flags, int break_at_call, const char* format,
+                         va_list args) {
   char text[256];
+  FormatText(text, format, args);
+  if (break_at_call) BreakAtCall(text);
+  return ShowBox(owner, text, caption, flags);
+}
+
+int16_t ErrorBox(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  FormatText(text, format, args);
+  ShowFormatted(WapiState.MainWindow, "Error", MB_TASKMODAL | MB_ICONSTOP, 1, format, args);
   va_end(args);
-  BreakAtCall(text);
-  ShowBox(WapiState.MainWindow, text, "Error", MB_TASKMODAL | MB_ICONSTOP);
   return 0;
 }
 
-int16_t ErrorBoxID(uint16_t id, ...) {
-  char format[256], text[256];
-  if (!GetString(format, id)) return 0;
+// The string ids come as unsigned int, the promoted type, so that va_start may follow them.
+int16_t ErrorBoxID(unsigned id, ...) {
+  char format[256];
+  if (!GetString(format, static_cast<uint16_t>(id))) return 0;
   va_list args;
   va_start(args, id);
-  FormatText(text, format, args);
+  ShowFormatted(WapiState.MainWindow, "Error", MB_TASKMODAL | MB_ICONSTOP, 1, format, args);
   va_end(args);
-  BreakAtCall(text);
-  ShowBox(WapiState.MainWindow, text, "Error", MB_TASKMODAL | MB_ICONSTOP);
   return 0;
 }
 
 int16_t WarnBox(HWND owner, const char* caption, const char* format, ...) {
-  char text[256];
   va_list args;
   va_start(args, format);
-  FormatText(text, format, args);
+  ShowFormatted(owner, caption, MB_TASKMODAL | MB_ICONEXCLAMATION, 0, format, args);
   va_end(args);
-  ShowBox(owner, text, caption, MB_TASKMODAL | MB_ICONEXCLAMATION);
   return 0;
 }
 
-int16_t WarnBoxID(HWND owner, uint16_t caption_id, uint16_t format_id, ...) {
-  char caption[256], format[256], text[256];
-  if (!GetString(caption, caption_id)) return 0;
-  if (!GetString(format, format_id)) return 0;
+int16_t WarnBoxID(HWND owner, unsigned caption_id, unsigned format_id, ...) {
+  char caption[256], format[256];
+  if (!GetString(caption, static_cast<uint16_t>(caption_id))) return 0;
+  if (!GetString(format, static_cast<uint16_t>(format_id))) return 0;
   va_list args;
   va_start(args, format_id);
-  FormatText(text, format, args);
+  ShowFormatted(owner, caption, MB_TASKMODAL | MB_ICONEXCLAMATION, 0, format, args);
   va_end(args);
-  ShowBox(owner, text, caption, MB_TASKMODAL | MB_ICONEXCLAMATION);
   return 0;
 }
 
 int16_t AskBox(HWND owner, int16_t yes_default, const char* caption, const char* format, ...) {
-  char text[256];
+  UINT flags = MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO | (yes_default ? 0 : MB_DEFBUTTON2);
   va_list args;
   va_start(args, format);
-  FormatText(text, format, args);
+  int answer = ShowFormatted(owner, caption, flags, 0, format, args);
   va_end(args);
-  UINT flags = MB_TASKMODAL | MB_ICONQUESTION | MB_YESNO | (yes_default ? 0 : MB_DEFBUTTON2);
-  return ShowBox(owner, text, caption, flags) == IDYES ? 1 : 0;
+  return answer == IDYES ? 1 : 0;
 }
 
 int16_t AskRevert(HWND owner, const char* file_name) {
@@ -107,9 +109,9 @@ int16_t AskRevert(HWND owner, const char* file_name) {
   return ShowBox(owner, text, "Revert to Saved", flags) == IDOK ? 1 : 0;
 }
 
-void SetTitleID(HWND hwnd, uint16_t id, ...) {
+void SetTitleID(HWND hwnd, unsigned id, ...) {
   char format[256], text[256];
-  if (!GetString(format, id)) return;
+  if (!GetString(format, static_cast<uint16_t>(id))) return;
   va_list args;
   va_start(args, id);
   FormatText(text, format, args);

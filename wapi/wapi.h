@@ -35,14 +35,14 @@ uint16_t PointsToPixels(HDC dc, uint16_t points);
 
 // Message boxes and the string table.
 int16_t ErrorBox(const char* format, ...);
-int16_t ErrorBoxID(uint16_t id, ...);
+int16_t ErrorBoxID(unsigned id, ...);
 int16_t WarnBox(HWND owner, const char* caption, const char* format, ...);
-int16_t WarnBoxID(HWND owner, uint16_t caption_id, uint16_t format_id, ...);
+int16_t WarnBoxID(HWND owner, unsigned caption_id, unsigned format_id, ...);
 int16_t AskBox(HWND owner, int16_t yes_default, const char* caption, const char* format, ...);
 int16_t AskRevert(HWND owner, const char* file_name);
 int16_t WarnBeep(void);
 int16_t GetString(char* buffer, uint16_t id);
-void SetTitleID(HWND hwnd, uint16_t id, ...);
+void SetTitleID(HWND hwnd, unsigned id, ...);
 // Formats into a 256-byte buffer, cutting at 255 characters.
 void FormatText(char* out, const char* format, va_list args);
 
