@@ -59,13 +59,13 @@ TEST(Files, A300ByteFileHasTwoRecordsAndSavingTheLastWritesOnly44Bytes) {
   FileScenario f("F300.bin", pattern(300));
   f.start();
   EXPECT_EQ(f.s->text(f.main()), "F300.BIN - Bytana");
-  EXPECT_EQ(f.field(5009), "300 Bytes (300) (EOF:0x00012B)");
-  EXPECT_EQ(f.field(5013), "Read / Write Access");
-  EXPECT_EQ(f.field(5003), "0x0000 (0)");
+  EXPECT_EQ(f.field(ID_SIZE), "300 Bytes (300) (EOF:0x00012B)");
+  EXPECT_EQ(f.field(ID_MODE), "Read / Write Access");
+  EXPECT_EQ(f.field(ID_RECORD), "0x0000 (0)");
   EXPECT_EQ(f.doc().RecordCount, 2);
   f.s->key(VK_NEXT);
   EXPECT_EQ(f.doc().CurrentRecord, 1);
-  EXPECT_EQ(f.field(5003), "0x0001 (1)");
+  EXPECT_EQ(f.field(ID_RECORD), "0x0001 (1)");
   std::string data = pattern(300);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(f.doc().RecordBuffer), 44), data.substr(256));
   for (int i = 44; i < 256; ++i) ASSERT_EQ(f.doc().RecordBuffer[i], 0) << i;
@@ -101,7 +101,7 @@ TEST(Files, TheLargestFileOpensAndOneByteMoreIsRefused) {
     EXPECT_EQ(f.doc().RecordCount, 32768);
     f.s->key(VK_NEXT, MOD_CTRL);
     EXPECT_EQ(f.doc().CurrentRecord, 32767);
-    EXPECT_EQ(f.field(5003), "0x7FFF (32767)");
+    EXPECT_EQ(f.field(ID_RECORD), "0x7FFF (32767)");
     EXPECT_EQ(GetScrollPos(RecordScroll, SB_CTL), 32767);
   }
   {
@@ -187,7 +187,7 @@ TEST(Files, AFileTheUserCannotWriteIsOfferedReadOnly) {
     f.s->key(yes ? VK_RETURN : 'N');
     if (yes) {
       EXPECT_NE(f.doc().FileHandle, 0);
-      EXPECT_EQ(f.field(5013), "Read Only Access");
+      EXPECT_EQ(f.field(ID_MODE), "Read Only Access");
       EXPECT_FALSE(f.s->menu_enabled(CMD_EDITHEX));
       f.s->type("41");  // nothing happens, not even a beep
       EXPECT_EQ(f.s->beeps(), 1);  // the one before the question
@@ -206,13 +206,13 @@ TEST(Files, TheReadOnlyOptionOpensWithoutAsking) {
   FileScenario f("plain.bin", pattern(10), "[Options]\nReadOnly=1\n");
   f.start();
   EXPECT_FALSE(f.s->find("Open File"));
-  EXPECT_EQ(f.field(5013), "Read Only Access");
+  EXPECT_EQ(f.field(ID_MODE), "Read Only Access");
 }
 
 TEST(Files, WithFullNameOffTheFieldShowsTheLowerCaseName) {
   FileScenario f("Data.BIN", pattern(10), "[Options]\nFullName=0\n");
   f.start();
-  EXPECT_EQ(f.field(5011), "data.bin");
+  EXPECT_EQ(f.field(ID_FILE), "data.bin");
   EXPECT_EQ(f.s->text(f.main()), "DATA.BIN - Bytana");
 }
 
@@ -374,7 +374,7 @@ TEST(Navigation, CursorKeysWrapThroughTheRecord) {
   }
   MoveCursor(f.main(), 16);
   f.s->settle();
-  EXPECT_EQ(f.field(5005), "0x10 (16)");
+  EXPECT_EQ(f.field(ID_OFFSET), "0x10 (16)");
 }
 
 TEST(Navigation, ClicksInTheGapsDoNothing) {

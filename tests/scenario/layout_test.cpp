@@ -44,11 +44,12 @@ TEST(Layout, TheToolbarStandsAtItsPositionsAndShowsTheDisabledPicturesWithNoFile
     int x;
     bool enabled;
   } buttons[] = {
-      {1102, 10, true},   {1104, 34, false},  {1110, 58, false},  {1121, 94, false},
-      {1103, 118, false}, {1230, 154, false}, {1231, 178, false}, {1240, 202, false},
-      {1310, 238, false}, {1311, 274, false}, {1312, 298, false}, {1313, 322, false},
-      {1314, 346, false}, {1402, 382, false}, {1403, 406, false}, {1405, 430, false},
-      {1133, 466, true},  {1999, 490, true},
+      {TOOL_OPEN, 10, true},         {TOOL_CLOSE, 34, false},     {TOOL_SAVE, 58, false},
+      {TOOL_PRINT, 94, false},       {TOOL_INFO, 118, false},     {TOOL_EDITHEX, 154, false},
+      {TOOL_EDITSTRING, 178, false}, {TOOL_STOP, 202, false},     {TOOL_GOTO, 238, false},
+      {TOOL_TOP, 274, false},        {TOOL_PREVIOUS, 298, false}, {TOOL_NEXT, 322, false},
+      {TOOL_END, 346, false},        {TOOL_FINDHEX, 382, false},  {TOOL_FINDSTRING, 406, false},
+      {TOOL_FINDNEXT, 430, false},   {TOOL_OPTIONS, 466, true},   {TOOL_ABOUT, 490, true},
   };
   for (const auto& b : buttons) {
     HWND button = GetDlgItem(main, b.id);
@@ -76,8 +77,11 @@ TEST(Layout, TheToolbarStandsAtItsPositionsAndShowsTheDisabledPicturesWithNoFile
     int id;
     const char* text;
     int x, right;
-  } fields[] = {{5002, "Record:", 11, 56},  {5003, "", 61, 141}, {5010, "File:", 170, 210},
-                {5011, "", 215, 575},       {5012, "Mode:", 170, 210}};
+  } fields[] = {{ID_RECORD_LABEL, "Record:", 11, 56},
+                {ID_RECORD, "", 61, 141},
+                {ID_FILE_LABEL, "File:", 170, 210},
+                {ID_FILE, "", 215, 575},
+                {ID_MODE_LABEL, "Mode:", 170, 210}};
   for (const auto& f : fields) {
     HWND field = GetDlgItem(main, f.id);
     ASSERT_TRUE(field) << f.id;
@@ -94,28 +98,30 @@ TEST(Layout, OpeningAFileEnablesItsButtons) {
   Scenario::write_file(path, std::string(700, 'x'));
   s.start_with_command_line(path);
   HWND main = s.main_window();
-  for (uint16_t id : {1104, 1121, 1103, 1230, 1231, 1310, 1313, 1314, 1402, 1403})
+  for (uint16_t id : {TOOL_CLOSE, TOOL_PRINT, TOOL_INFO, TOOL_EDITHEX, TOOL_EDITSTRING, TOOL_GOTO,
+                      TOOL_NEXT, TOOL_END, TOOL_FINDHEX, TOOL_FINDSTRING})
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, id))) << id;
-  for (uint16_t id : {1110, 1240, 1311, 1312, 1405}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
-  EXPECT_EQ(differing_pixels(GetDlgItem(main, 1313), 1313), 0);
+  for (uint16_t id : {TOOL_SAVE, TOOL_STOP, TOOL_TOP, TOOL_PREVIOUS, TOOL_FINDNEXT})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
+  EXPECT_EQ(differing_pixels(GetDlgItem(main, TOOL_NEXT), TOOL_NEXT), 0);
   s.screenshot("main-with-file");
 }
 
 TEST(Layout, APressedToolbarButtonShowsItsPressedPicture) {
   Scenario s;
   s.start();
-  HWND about = GetDlgItem(s.main_window(), 1999);
+  HWND about = GetDlgItem(s.main_window(), TOOL_ABOUT);
   uint32_t id;
   int x, y;
   ASSERT_TRUE(win16::testing::client_to_host(about, 12, 11, id, x, y));
   s.push(hl::mouse_move(id, x, y));
   s.push(hl::mouse_down(id, x, y));
   s.settle();
-  EXPECT_EQ(differing_pixels(about, 1999 + 2000), 0);
+  EXPECT_EQ(differing_pixels(about, TOOL_ABOUT + PIC_PRESSED), 0);
   s.push(hl::mouse_up(id, x, y));
   s.settle();
   EXPECT_TRUE(s.find("Splash"));  // the About box
-  EXPECT_EQ(differing_pixels(about, 1999), 0);
+  EXPECT_EQ(differing_pixels(about, TOOL_ABOUT), 0);
   // The kit of three-dimensional controls is registered while the program runs.
   EXPECT_TRUE(win16::testing::ctl3d_registered());
   s.key(VK_SPACE);
@@ -155,10 +161,10 @@ TEST(Layout, TheBundledSampleShowsItsFirstRecord) {
   Scenario::write_file(path, Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
   s.start_with_command_line(path);
   EXPECT_EQ(s.text(s.main_window()), "SAMPLE.BIN - Bytana");
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), 5011)), "sample.bin");
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), 5009)), "1.2 K Bytes (1239) (EOF:0x0004D6)");
+  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_FILE)), "sample.bin");
+  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_SIZE)), "1.2 K Bytes (1239) (EOF:0x0004D6)");
   MoveCursor(s.main_window(), 1);
   s.settle();
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), 5007)), "01111001 (121)");
+  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_BINARY)), "01111001 (121)");
   s.screenshot("sample");
 }

@@ -110,8 +110,8 @@ TEST(Present, ACursorMovePresentsOnlyTheFramesAndFieldsThatChanged) {
   EXPECT_EQ(w.present_count, before + 1);
   // The old and the new cursor frame in both grids, the Offset and Binary fields: every
   // rectangle of the present lies within one of them (a pixel of slack for the frames).
-  std::vector<Rect> allowed = {p.frame(&HexGrid, 0), p.frame(&HexGrid, 1), p.frame(&CharGrid, 0),
-                               p.frame(&CharGrid, 1), p.field(5005), p.field(5007)};
+  std::vector<Rect> allowed = {p.frame(&HexGrid, 0),  p.frame(&HexGrid, 1), p.frame(&CharGrid, 0),
+                               p.frame(&CharGrid, 1), p.field(ID_OFFSET),   p.field(ID_BINARY)};
   ASSERT_FALSE(w.last_changed.empty());
   for (const Rect& r : w.last_changed) {
     bool ok = false;

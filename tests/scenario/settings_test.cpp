@@ -62,7 +62,7 @@ TEST(Options, DefaultThenOkWritesTheFileAtOnce) {
   o.settings = "[Options]\nFullName=0\nReadOnly=1\nWarnings=0\n";
   Scenario s(o);
   s.start();
-  PostMessage(s.main_window(), WM_COMMAND, 1000 + CMD_OPTIONS, 0);
+  PostMessage(s.main_window(), WM_COMMAND, TOOL_OPTIONS, 0);
   s.settle();
   ASSERT_TRUE(s.find("Bytana Options"));
   s.alt('D');  // Default, by its mnemonic
