@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <ctime>
 
 #include "res/ids.h"
 #include "win16.h"
@@ -65,6 +66,13 @@ void SetItemFmt(HWND dialog, int16_t id, const char* format, ...);
 void SetTitleFmt(HWND hwnd, const char* format, ...);
 void DrawBoxText(HDC dc, const RECT* rect, int16_t align, const char* format, ...);
 void SetTopMost(HWND hwnd, int16_t flag);
+
+// Date and time texts by the international settings of WIN.INI. Each returns its own
+// static buffer of 256 bytes (overwritten by its next call), or the destination of at
+// least 256 bytes when one is given; a null time is the current time.
+char* DateText(const time_t* when, char* destination);
+char* TimeText(const time_t* when, char* destination);
+char* DateTimeText(const time_t* when, char* destination);
 
 // The Open dialog and help. Paths are held in 256 bytes: at most MAX_PATH_LENGTH.
 #define MAX_PATH_LENGTH 255
