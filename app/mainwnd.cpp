@@ -31,6 +31,12 @@ static void FindCommand(HWND hwnd, uint16_t id, FileState* doc) {
   }
 }
 
+// A toolbar button takes the focus when clicked; after a dialog that changed nothing the
+// focus goes back to the main window, so that the keys move the cursor again.
+static void FocusMainWindow(HWND hwnd) {
+  if (GetActiveWindow() == hwnd) SetFocus(hwnd);
+}
+
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
@@ -162,7 +168,10 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       // The cursor keeps its byte index in the new record; a cancelled dialog leaves the
       // edit mode as it was.
       if (doc->FileHandle == 0 || !SaveIfChanged(hwnd, doc)) return;
-      if (!GotoDialog(WapiState.Instance, hwnd, doc)) return;
+      if (!GotoDialog(WapiState.Instance, hwnd, doc)) {
+        FocusMainWindow(hwnd);
+        return;
+      }
       SetScrollPos(RecordScroll, SB_CTL, doc->CurrentRecord, TRUE);
       ReadBlock(hwnd, doc);
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -176,6 +185,8 @@ void OnCommand(HWND hwnd, UINT msg, WPARAM id, LPARAM lp, FileState* doc) {
       FindCommand(hwnd, static_cast<uint16_t>(id), doc);
       return;
     case CMD_INFO:
+      if (doc->FileHandle != 0) FileInfoBox(hwnd, doc->FileHandle, doc->Path);
+      FocusMainWindow(hwnd);
       return;
   }
   DefWindowProc(hwnd, msg, id, lp);

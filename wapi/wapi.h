@@ -74,6 +74,9 @@ char* DateText(const time_t* when, char* destination);
 char* TimeText(const time_t* when, char* destination);
 char* DateTimeText(const time_t* when, char* destination);
 
+// The File Information box of the open file.
+int16_t FileInfoBox(HWND owner, HFILE file, const char* path);
+
 // The Open dialog and help. Paths are held in 256 bytes: at most MAX_PATH_LENGTH.
 #define MAX_PATH_LENGTH 255
 int16_t GetFile(HWND owner, char* path, uint16_t filter_id, uint16_t title_id, int16_t* read_only);

@@ -208,6 +208,12 @@ TEST(Goto, TheCommandKeepsTheCursorEndsEditingAndAsksForAChangedRecordFirst) {
   g.s->key(VK_RETURN);
   EXPECT_EQ(g.doc().CurrentRecord, 3);
   EXPECT_EQ(g.doc().RecordBuffer[0], 'Q');
+  // Cancelled from the toolbar, the keys go to the record view again, not to the button.
+  g.s->click(button, 10, 10);
+  g.s->key(VK_ESCAPE);
+  ASSERT_FALSE(g.dialog());
+  g.s->key(VK_RIGHT);
+  EXPECT_EQ(g.doc().Cursor, 7);
 }
 
 TEST(Goto, NeedsAnOpenFile) {

@@ -267,3 +267,12 @@ BOOL Win16IsFileAt(HFILE file, LPCSTR path) {
   if (!path || fstat(f->fd, &open_file) != 0 || stat(path, &named) != 0) return FALSE;
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
+
+int Win16FileStatus(HFILE file, struct stat* status) {
+  FileObject* f = object_of(file);
+  if (!f || !status) {
+    errno = EBADF;
+    return -1;
+  }
+  return fstat(f->fd, status);
+}

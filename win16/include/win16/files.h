@@ -112,3 +112,9 @@ BOOL Win16FlushFile(HFILE file);
 // Layer extension: TRUE when the path still names the file the handle has open (the same
 // device and inode), FALSE when another file was put in its place or the path is gone.
 BOOL Win16IsFileAt(HFILE file, LPCSTR path);
+
+struct stat;
+// Layer extension, as the C run-time's fstat() serves a Windows program's file handle:
+// the POSIX status of the open file. 0, or -1 with errno set (EBADF for a handle that is
+// not an open file).
+int Win16FileStatus(HFILE file, struct stat* status);
