@@ -177,6 +177,143 @@ TEST_F(Help, TopicsOfATextFileAreBrowsedByButtonsKeysAndCommands) {
   EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_QUIT, 0));
 }
 
+TEST(HelpText, LinksKeywordsAndIdsOfAHelpFile) {
+  using win16::help::Span;
+  struct Case {
+    std::string line;
+    std::vector<Span> spans;
+  };
+  const Case cases[] = {
+      {"plain text", {{"plain text", ""}}},
+      {"see [Keys](#keys).", {{"see ", ""}, {"Keys", "keys"}, {".", ""}}},
+      {"[a](#x)[b](#y)", {{"a", "x"}, {"b", "y"}}},
+      // Brackets that do not make a link stay as they are.
+      {"[not a link]", {{"[not a link]", ""}}},
+      {"[x](y) and [](#z) and [w](#)", {{"[x](y) and [](#z) and [w](#)", ""}}},
+      {"[[nested](#n)", {{"[", ""}, {"nested", "n"}}},
+      {"open [unclosed](#id", {{"open [unclosed](#id", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Span> got = win16::help::parse_spans(c.line);
+    ASSERT_EQ(got.size(), c.spans.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.spans[i].text);
+      EXPECT_EQ(got[i].link, c.spans[i].link);
+    }
+  }
+
+  std::vector<win16::help::Topic> topics;
+  ASSERT_TRUE(win16::help::parse_help_text(
+      "# First\nId: one\nKeywords: Alpha; beta ;; gamma\n\ntext\nId: not a header\n"
+      "# Second\nKeywords: alpha\n# Third\nmore\n",
+      "x.hlp", topics));
+  ASSERT_EQ(topics.size(), 3u);
+  EXPECT_EQ(topics[0].id, "one");
+  EXPECT_EQ(topics[0].keywords, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(topics[0].lines, (std::vector<std::string>{"text", "Id: not a header"}));
+  EXPECT_EQ(topics[2].keywords, std::vector<std::string>{"Third"});  // its title
+  EXPECT_EQ(win16::help::topic_by_id(topics, "ONE"), 0);
+  EXPECT_EQ(win16::help::topic_by_id(topics, ""), -1);
+  auto index = win16::help::keyword_index(topics);
+  ASSERT_EQ(index.size(), 4u);  // Alpha (twice, once listed), beta, gamma, Third
+  EXPECT_EQ(index[0].keyword, "Alpha");
+  EXPECT_EQ(index[0].topics, (std::vector<int>{0, 1}));
+  EXPECT_EQ(win16::help::find_keywords(index, "ALPHA", false), std::vector<int>{0});
+  EXPECT_EQ(win16::help::find_keywords(index, "g", true), std::vector<int>{2});
+  EXPECT_TRUE(win16::help::find_keywords(index, "g", false).empty());
+  EXPECT_TRUE(win16::help::find_keywords(index, "", true).empty());
+}
+
+// Bytana's own help file: every topic has an Id and keywords, every Id is unique, every
+// link leads to a topic of the file, and every topic can be reached from the contents.
+TEST(HelpText, BytanasHelpFileLinksOnlyToTopicsItHas) {
+  std::vector<win16::help::Topic> topics;
+  ASSERT_TRUE(win16::help::read_help_file(std::string(BYTANA_SOURCE_DIR) + "/res/help/bytana.hlp", topics));
+  ASSERT_GE(topics.size(), 13u);
+  EXPECT_EQ(topics[0].id, "contents");
+  std::vector<std::vector<int>> edges(topics.size());
+  for (size_t i = 0; i < topics.size(); ++i) {
+    SCOPED_TRACE(topics[i].title);
+    EXPECT_FALSE(topics[i].id.empty());
+    EXPECT_GE(topics[i].keywords.size(), 3u);
+    EXPECT_EQ(win16::help::topic_by_id(topics, topics[i].id), static_cast<int>(i)) << "Id used twice";
+    for (const std::string& line : topics[i].lines)
+      for (const auto& span : win16::help::parse_spans(line)) {
+        if (span.link.empty()) continue;
+        int to = win16::help::topic_by_id(topics, span.link);
+        EXPECT_GE(to, 0) << "a link to the missing topic " << span.link;
+        if (to >= 0) edges[i].push_back(to);
+      }
+  }
+  std::vector<bool> seen(topics.size(), false);
+  std::vector<int> todo{0};
+  seen[0] = true;
+  while (!todo.empty()) {
+    int t = todo.back();
+    todo.pop_back();
+    for (int to : edges[t])
+      if (!seen[to]) seen[to] = true, todo.push_back(to);
+  }
+  for (size_t i = 0; i < topics.size(); ++i) EXPECT_TRUE(seen[i]) << topics[i].title << " is reached from nowhere";
+  // The topics the manual must have.
+  for (const char* id : {"window", "opening", "moving", "editing", "saving", "searching", "goto",
+                         "printing", "options", "fileinfo", "keys", "files"})
+    EXPECT_GE(win16::help::topic_by_id(topics, id), 0) << id;
+}
+
+TEST_F(Help, LinksAreFollowedByClickAndByTabAndEnterAndAMissingTopicIsReported) {
+  std::string path = write_help("links.hlp",
+                                "# Start\nId: start\nGo to [the second topic](#second) or "
+                                "[nowhere](#gone).\n# Second\nId: second\nArrived.\n");
+  EXPECT_TRUE(WinHelp(0, path.c_str(), HELP_CONTENTS, 0));
+  pump();
+  HWND v = viewer();
+  ASSERT_TRUE(v);
+  int x = -1, y = -1;
+  for (const auto& t : win16::testing::trace_take())
+    if (t.window == v && t.text == "the second topic") x = t.x, y = t.y;
+  ASSERT_GE(x, 0) << "the link was not drawn as a piece of its own";
+  // The link is green and underlined.
+  bool green = false;
+  for (int dx = 0; dx < 60 && !green; ++dx)
+    for (int dy = 0; dy < 16 && !green; ++dy)
+      green = win16::testing::client_pixel(v, x + dx, y + dy) == 0x008000;
+  EXPECT_TRUE(green);
+  uint32_t id;
+  int hx, hy;
+  ASSERT_TRUE(win16::testing::client_to_host(v, x + 5, y + 5, id, hx, hy));
+  host_.push_events(hl::click(id, hx, hy));
+  pump();
+  EXPECT_TRUE(has(drawn(), "Arrived."));
+  key('B', MOD_ALT);
+  EXPECT_TRUE(has(drawn(), "Start"));
+  key(VK_TAB);
+  key(VK_RETURN);
+  EXPECT_TRUE(has(drawn(), "Arrived."));
+  key('B', MOD_ALT);
+  drawn();
+  // Shift+Tab goes round to the last link, which leads nowhere: a message, and the topic
+  // stays.
+  host_.push_events(hl::keystroke(host_.active_window(), VK_TAB, win16::host::MOD_SHIFT));
+  done_ = false;
+  program_ = std::thread([&] {
+    pump();
+    key(VK_RETURN);
+    done_ = true;
+  });
+  ASSERT_TRUE(host_.run_until_idle(10000));
+  HWND box = 0;
+  for (HWND h : win16::testing::top_level_windows())
+    if (win16::testing::class_name(h) == "Win16MessageBox") box = h;
+  ASSERT_TRUE(box) << "no message for a link to a missing topic";
+  host_.push_events(hl::keystroke(host_.active_window(), VK_RETURN));
+  for (int i = 0; i < 20 && !done_; ++i) host_.run_until_idle(500);
+  program_.join();
+  EXPECT_TRUE(viewer());
+  key(VK_ESCAPE);
+}
+
 TEST_F(Help, AHelpFileThatCannotBeReadIsReportedAndNothingOpens) {
   std::string binary = write_help("compiled.hlp", std::string("\x3F\x5F\x03\x00\x00", 5));
   struct Case {

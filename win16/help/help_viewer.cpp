@@ -2,17 +2,23 @@
 //
 // The task has at most one viewer, as Windows has one Help window: a top-level window
 // with no owner (Help is a program of its own in Windows, so it stays when the window
-// that asked for it is disabled by a dialog), a row of buttons (Contents, Back, <<, >>,
-// Close) and under it the topic's text on white, wrapped to the window's width, with a
-// scroll bar at the right. The viewer keeps the keyboard focus itself: its buttons give
-// it back after a click, so that the keys always scroll. The topics come from
-// help_topics.h.
+// that asked for it is disabled by a dialog), a row of buttons (Contents, Search, Back,
+// <<, >>, Close) and under it the topic's text on white, wrapped to the window's width,
+// with a scroll bar at the right. The viewer keeps the keyboard focus itself: its buttons
+// give it back after a click, so that the keys always scroll. The topics come from
+// help_topics.h, their layout from help_layout.h, the Search dialog from help_search.h.
+//
+// Links are drawn green and underlined, as Windows Help draws its jumps. A click on one
+// shows its topic; Tab and Shift+Tab mark the next or the previous link of the topic
+// (drawn in the selection colours) and Enter follows the marked one.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "help/help_layout.h"
+#include "help/help_search.h"
 #include "help/help_topics.h"
 #include "user/user_internal.h"
 #include "win16.h"
@@ -23,16 +29,14 @@ namespace {
 
 const char kViewerClass[] = "Win16HelpViewer";
 const char kOwnCaption[] = "Windows Help";
-enum : int { kContents = 10, kBack, kPrevious, kNext, kClose, kScrollBar = 20 };
-constexpr int kButtonW = 72, kButtonH = 23, kGap = 4;
+enum : int { kContents = 10, kBack, kPrevious, kNext, kClose, kSearch, kScrollBar = 20 };
+// Posted to the viewer: open the Search dialog once WinHelp has returned, as Help, a
+// program of its own in Windows, would. wParam 1: list the topics of the word at once.
+constexpr UINT kOpenSearch = WM_USER + 0x48;
+const COLORREF kLinkColour = RGB(0, 128, 0);
+constexpr int kButtonW = 68, kButtonH = 23, kGap = 4;
 constexpr int kBarH = kButtonH + 2 * kGap + 2;  // the button row and its two lines under it
 constexpr int kMargin = 8;
-
-struct Row {
-  bool title = false;
-  std::string text;
-  int x = 0, y = 0;  // in the topic, from its top-left
-};
 
 struct Viewer {
   HWND hwnd = 0;
@@ -41,11 +45,14 @@ struct Viewer {
   int current = 0;
   int contents = 0;  // the topic HELP_CONTENTS shows (HELP_SETINDEX)
   std::vector<int> back;
-  HFONT title_font = 0, body_font = 0;
-  std::vector<Row> rows;
+  HFONT title_font = 0, body_font = 0, link_font = 0;
+  TopicLayout lay;
   int height = 0;   // of the laid-out topic
   int line_h = 16;  // a body line: the step of the arrow keys
   int scroll = 0;   // pixels of the topic above the text area
+  int marked = -1;  // the link Tab marked, -1 for none
+  std::string search_word;  // for the Search dialog that kOpenSearch opens
+  bool searching = false;   // the Search dialog is open
 };
 
 Viewer* g_viewer = nullptr;
@@ -66,65 +73,20 @@ RECT text_area(HWND hwnd) {
   return r;
 }
 
-int text_width(HDC dc, const std::string& s) {
-  return s.empty() ? 0 : LOWORD(GetTextExtent(dc, s.data(), static_cast<int>(s.size())));
-}
-
-// Breaks a line into rows no wider than `width` at blanks; a line's leading blanks indent
-// all of its rows, and a word wider than the row stands alone.
-void wrap(HDC dc, const std::string& line, int width, bool title, int& y, int pitch,
-          std::vector<Row>& out) {
-  size_t start = line.find_first_not_of(' ');
-  if (start == std::string::npos) {
-    y += pitch;  // a blank line
-    return;
-  }
-  int indent = text_width(dc, line.substr(0, start));
-  std::string row;
-  size_t i = start;
-  while (i < line.size()) {
-    size_t end = line.find(' ', i);
-    if (end == std::string::npos) end = line.size();
-    std::string word = line.substr(i, end - i);
-    std::string candidate = row.empty() ? word : row + " " + word;
-    if (!row.empty() && indent + text_width(dc, candidate) > width) {
-      out.push_back(Row{title, row, indent, y});
-      y += pitch;
-      row = word;
-    } else {
-      row = candidate;
-    }
-    i = line.find_first_not_of(' ', end);
-    if (i == std::string::npos) break;
-  }
-  if (!row.empty()) {
-    out.push_back(Row{title, row, indent, y});
-    y += pitch;
-  }
-}
-
 void layout(Viewer* v) {
-  v->rows.clear();
+  v->lay = TopicLayout{};
   v->height = 0;
+  v->marked = -1;
   if (v->current < 0 || v->current >= static_cast<int>(v->topics.size())) return;
   RECT area = text_area(v->hwnd);
   int width = std::max(40, area.right - area.left - 2 * kMargin);
   HDC dc = GetDC(v->hwnd);
   if (!dc) return;
-  TEXTMETRIC tm{};
-  HGDIOBJ old = SelectObject(dc, v->title_font);
-  GetTextMetrics(dc, &tm);
-  int y = kMargin;
-  const Topic& t = v->topics[v->current];
-  wrap(dc, t.title, width, true, y, tm.tmHeight + tm.tmExternalLeading, v->rows);
-  SelectObject(dc, v->body_font);
-  GetTextMetrics(dc, &tm);
-  v->line_h = std::max(1, tm.tmHeight + tm.tmExternalLeading);
-  y += v->line_h / 2;
-  for (const std::string& line : t.lines) wrap(dc, line, width, false, y, v->line_h, v->rows);
-  SelectObject(dc, old);
+  v->lay = lay_out_topic(dc, v->topics[v->current], width, v->title_font, v->body_font,
+                         v->link_font, kMargin);
   ReleaseDC(v->hwnd, dc);
-  v->height = y + kMargin;
+  v->line_h = v->lay.line_h;
+  v->height = v->lay.height;
 }
 
 int max_scroll(Viewer* v) {
@@ -149,6 +111,7 @@ void update_buttons(Viewer* v) {
   EnableWindow(GetDlgItem(v->hwnd, kBack), !v->back.empty());
   EnableWindow(GetDlgItem(v->hwnd, kPrevious), v->current > 0);
   EnableWindow(GetDlgItem(v->hwnd, kNext), v->current + 1 < n);
+  EnableWindow(GetDlgItem(v->hwnd, kSearch), !v->file.empty());
 }
 
 // Shows a topic; one that is not there shows the contents.
@@ -191,11 +154,24 @@ void paint(HWND hwnd, Viewer* v) {
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  for (const Row& r : v->rows) {
+  for (const LaidRow& r : v->lay.rows) {
     int y = area.top + r.y - v->scroll;
     if (y > area.bottom || y + 2 * v->line_h < area.top) continue;
-    SelectObject(dc, r.title ? v->title_font : v->body_font);
-    TextOut(dc, area.left + kMargin + r.x, y, r.text.data(), static_cast<int>(r.text.size()));
+    for (const Piece& p : r.pieces) {
+      int x = area.left + kMargin + p.x;
+      SelectObject(dc, r.title ? v->title_font : p.link >= 0 ? v->link_font : v->body_font);
+      COLORREF ink = p.link >= 0 ? kLinkColour : GetSysColor(COLOR_WINDOWTEXT);
+      if (p.link >= 0 && p.link == v->marked) {
+        RECT mark{static_cast<int16_t>(x - 1), static_cast<int16_t>(y),
+                  static_cast<int16_t>(x + p.width + 1), static_cast<int16_t>(y + v->line_h)};
+        HBRUSH hl = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        FillRect(dc, &mark, hl);
+        DeleteObject(hl);
+        ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      }
+      SetTextColor(dc, ink);
+      TextOut(dc, x, y, p.text.data(), static_cast<int>(p.text.size()));
+    }
   }
   RestoreDC(dc, saved);
   EndPaint(hwnd, &ps);
@@ -205,7 +181,7 @@ void place_children(HWND hwnd) {
   RECT c;
   GetClientRect(hwnd, &c);
   int x = kGap;
-  for (int id : {kContents, kBack, kPrevious, kNext, kClose}) {
+  for (int id : {kContents, kSearch, kBack, kPrevious, kNext, kClose}) {
     MoveWindow(GetDlgItem(hwnd, id), x, kGap, kButtonW, kButtonH, TRUE);
     x += kButtonW + kGap;
   }
@@ -224,10 +200,14 @@ void create(HWND hwnd) {
   v->body_font =
       CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+  v->link_font =
+      CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, TRUE, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
   const struct {
     int id;
     const char* text;
   } buttons[] = {{kContents, "&Contents"},
+                 {kSearch, "&Search"},
                  {kBack, "&Back"},
                  {kPrevious, "<<"},
                  {kNext, ">>"},
@@ -238,6 +218,62 @@ void create(HWND hwnd) {
   CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 17, 100, hwnd,
                static_cast<HMENU>(kScrollBar), 0, nullptr);
   place_children(hwnd);
+}
+
+// Follows a link of the topic on screen; a link to a topic the file lacks is reported.
+void follow(Viewer* v, int link) {
+  if (link < 0 || link >= static_cast<int>(v->lay.links.size())) return;
+  int to = topic_by_id(v->topics, v->lay.links[link]);
+  if (to < 0) {
+    MessageBox(v->hwnd, "The topic this link leads to is not in the help file.", kOwnCaption,
+               MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  show_topic(v, to, true);
+}
+
+// The link under a point of the client area, -1 for none.
+int link_at(Viewer* v, int x, int y) {
+  RECT area = text_area(v->hwnd);
+  if (y < area.top || y >= area.bottom || x >= area.right) return -1;
+  int ty = y - area.top + v->scroll, tx = x - area.left - kMargin;
+  for (const LaidRow& r : v->lay.rows)
+    if (ty >= r.y && ty < r.y + v->line_h)
+      for (const Piece& p : r.pieces)
+        if (p.link >= 0 && tx >= p.x && tx < p.x + p.width) return p.link;
+  return -1;
+}
+
+// Marks the next (or previous) link, round the topic, and scrolls it into view.
+void mark_link(Viewer* v, bool back) {
+  int n = static_cast<int>(v->lay.links.size());
+  if (n == 0) return;
+  v->marked = back ? (v->marked <= 0 ? n - 1 : v->marked - 1) : (v->marked + 1) % n;
+  RECT area = text_area(v->hwnd);
+  for (const LaidRow& r : v->lay.rows)
+    for (const Piece& p : r.pieces)
+      if (p.link == v->marked) {
+        int h = area.bottom - area.top;
+        if (r.y < v->scroll) scroll_to(v, r.y - v->line_h);
+        else if (r.y + v->line_h > v->scroll + h) scroll_to(v, r.y + 2 * v->line_h - h);
+        InvalidateRect(v->hwnd, &area, FALSE);
+        return;
+      }
+}
+
+// Opens the Search dialog over the help file on screen; the topic chosen is shown.
+void open_search(Viewer* v, const std::string& word, bool show) {
+  if (v->searching || v->file.empty()) {
+    if (v->file.empty()) MessageBeep(0);
+    return;
+  }
+  v->searching = true;
+  HWND hwnd = v->hwnd;
+  int topic = search_dialog(hwnd, v->topics, word, show);
+  // The viewer may have been closed meanwhile (HELP_QUIT from the program).
+  if (viewer_of(hwnd) != v) return;
+  v->searching = false;
+  if (topic >= 0) show_topic(v, topic, true);
 }
 
 void command(Viewer* v, int id) {
@@ -257,6 +293,9 @@ void command(Viewer* v, int id) {
       break;
     case kNext:
       show_topic(v, v->current + 1, true);
+      break;
+    case kSearch:
+      open_search(v, "", false);
       break;
     case kClose:
       DestroyWindow(v->hwnd);
@@ -290,6 +329,12 @@ bool key(Viewer* v, WPARAM vk) {
       return true;
     case VK_ESCAPE:
       DestroyWindow(v->hwnd);
+      return true;
+    case VK_TAB:
+      mark_link(v, GetKeyState(VK_SHIFT) < 0);
+      return true;
+    case VK_RETURN:
+      follow(v, v->marked);
       return true;
   }
   return false;
@@ -337,6 +382,7 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (g_viewer == v) g_viewer = nullptr;
       DeleteObject(v->title_font);
       DeleteObject(v->body_font);
+      DeleteObject(v->link_font);
       delete v;
       return 0;
     case WM_SIZE:
@@ -357,6 +403,14 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL:
       vscroll(v, wp, lp);
       return 0;
+    case WM_LBUTTONDOWN: {
+      int link = link_at(v, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
+      if (link >= 0) follow(v, link);
+      return 0;
+    }
+    case kOpenSearch:
+      open_search(v, v->search_word, wp != 0);
+      return 0;
     case WM_KEYDOWN:
       if (key(v, wp)) return 0;
       break;
@@ -370,6 +424,10 @@ LRESULT CALLBACK viewer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (wp == 'b' || wp == 'B') {
         if (IsWindowEnabled(GetDlgItem(hwnd, kBack))) command(v, kBack);
+        return 0;
+      }
+      if (wp == 's' || wp == 'S') {
+        if (IsWindowEnabled(GetDlgItem(hwnd, kSearch))) command(v, kSearch);
         return 0;
       }
       break;
@@ -394,6 +452,8 @@ Viewer* open_viewer() {
   return g_viewer;
 }
 
+constexpr int kKeepTopic = -2;
+
 void present(Viewer* v, const std::string& file, std::vector<Topic> topics, int topic) {
   bool same = v->file == file && !v->topics.empty();
   if (!same) {
@@ -408,6 +468,8 @@ void present(Viewer* v, const std::string& file, std::vector<Topic> topics, int 
     std::string caption = file.empty() ? kOwnCaption : file.substr(slash + 1) + " - Help";
     SetWindowText(v->hwnd, caption.c_str());
   }
+  // kKeepTopic: the topic on screen stays when it is of this file.
+  if (topic == kKeepTopic) topic = same && v->current >= 0 ? v->current : v->contents;
   if (topic < 0) topic = v->contents;
   show_topic(v, topic, same);
   ShowWindow(v->hwnd, IsIconic(v->hwnd) ? SW_RESTORE : SW_SHOW);
@@ -456,11 +518,24 @@ BOOL WinHelp(HWND hwnd, LPCSTR help_file, UINT command, LPARAM data) {
     return FALSE;
   }
   int topic = -1;  // the contents
+  // A keyword that leads to one topic shows it; any other search opens the Search dialog
+  // with the word, listing the topics at once when the word is one keyword.
+  bool search = false, list_topics = false;
+  std::string word;
   if (command == HELP_CONTEXT || command == HELP_CONTEXTPOPUP) {
     topic = static_cast<int>(data) - 1;
   } else if (command == HELP_KEY || command == HELP_PARTIALKEY) {
     const char* keyword = reinterpret_cast<const char*>(data);
-    if (keyword && *keyword) topic = find_topic(topics, keyword);
+    word = keyword ? keyword : "";
+    std::vector<IndexEntry> index = keyword_index(topics);
+    std::vector<int> found = find_keywords(index, word, command == HELP_PARTIALKEY);
+    if (found.size() == 1 && index[found[0]].topics.size() == 1) {
+      topic = index[found[0]].topics[0];
+    } else {
+      search = true;
+      list_topics = found.size() == 1;
+      topic = kKeepTopic;
+    }
   }
   if (command == HELP_SETINDEX) {
     // Only remembered: HELP_CONTENTS shows that topic of the file from now on.
@@ -476,5 +551,9 @@ BOOL WinHelp(HWND hwnd, LPCSTR help_file, UINT command, LPARAM data) {
   Viewer* v = open_viewer();
   if (!v) return FALSE;
   present(v, file, std::move(topics), topic);
+  if (search) {
+    v->search_word = word;
+    PostMessage(v->hwnd, kOpenSearch, list_topics ? 1 : 0, 0);
+  }
   return TRUE;
 }
