@@ -62,12 +62,14 @@ double xxd_seconds(const std::string& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // A smaller file may be named by its size in bytes, for a quick look.
+  size_t size = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8388606;
   setenv("CUPS_SERVER", "/nonexistent/bytana-bench/cups.sock", 1);
   bytana::test::Scenario s;
   std::string file = s.dir() + "/largest.bin";
   {
-    std::string data(8388606, 0);
+    std::string data(size, 0);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
     bytana::test::Scenario::write_file(file, data);
   }

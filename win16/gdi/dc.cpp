@@ -135,6 +135,7 @@ HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc) {
 void set_device_surface(HDC h, cairo_surface_t* surface) {
   DC* dc = dc_of(h);
   if (!dc || dc->kind != DcKind::Device || !surface) return;
+  flush_text_batch(*dc);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_translate(cr, dc->device.origin_x, dc->device.origin_y);
@@ -144,6 +145,18 @@ void set_device_surface(HDC h, cairo_surface_t* surface) {
   dc->cr = cr;
   dc->surface = cairo_surface_reference(surface);
   dc->cairo_clip_dirty = true;
+}
+
+void begin_device_page(HDC h) {
+  DC* dc = dc_of(h);
+  if (!dc) return;
+  dc->batch = TextBatch{};
+  dc->page_ink.clear();
+  dc->ink_unknown = false;
+}
+
+void flush_device(HDC h) {
+  if (DC* dc = dc_of(h)) flush_text_batch(*dc);
 }
 
 cairo_t* dc_cairo(HDC h) {

@@ -501,6 +501,22 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   if (rf->fallback_face) rf->fallback = make_scaled(rf->fallback_face, em_x, em, dev, fixed);
   if (fixed && cell == 0 && rf->scaled)
     cell = std::max(1, hinted_advance(rf->scaled, char_index(rf->scaled, '0')));
+  // On a printer the glyphs of a fixed font are made exactly as wide as their cells of
+  // whole device units (a fraction of a unit wider or narrower than the face's own
+  // advance): each glyph then starts where the one before it ends, and the printer's PDF
+  // holds runs of text instead of a correction for every character.
+  if (!screen && fixed && cell > 0 && rf->scaled && fe) {
+    double natural = glyph_extents(rf->scaled, char_index(rf->scaled, '0')).x_advance;
+    if (natural > 0 && std::abs(natural - cell) > 1e-9) {
+      em_x *= cell / natural;
+      cairo_scaled_font_destroy(rf->scaled);
+      rf->scaled = make_scaled(fe, em_x, em, dev, fixed);
+      if (rf->fallback) {
+        cairo_scaled_font_destroy(rf->fallback);
+        rf->fallback = make_scaled(rf->fallback_face, em_x, em, dev, fixed);
+      }
+    }
+  }
   rf->cell_width = cell;
 
   for (int b = 0; b < 256; ++b) {

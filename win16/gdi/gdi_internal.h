@@ -69,6 +69,10 @@ HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc);
 // Points a context made by create_device_dc at another surface (each print job's PDF),
 // keeping its objects, attributes and device description.
 void set_device_surface(HDC dc, cairo_surface_t* surface);
+// Draws what a printer DC still holds back (its gathered text), before its page ends.
+void flush_device(HDC dc);
+// A printer's new page is blank: what was drawn on the last one no longer counts.
+void begin_device_page(HDC dc);
 
 // Text that may be UTF-8, for the controls that show file names (edit fields, lists).
 // Whether a string is shown as UTF-8 by TextOut and DrawText: valid UTF-8 with at least

@@ -267,6 +267,12 @@ void end_pixels(DC& dc, const RECT& r) {
 }
 
 void touch(DC& dc, const RECT& r) {
+  if (dc.device.technology == DT_RASPRINTER && r.right > r.left && r.bottom > r.top) {
+    if (dc.page_ink.size() < 4096)
+      dc.page_ink.push_back(r);
+    else
+      dc.ink_unknown = true;
+  }
   if (!dc.damage || r.right <= r.left || r.bottom <= r.top) return;
   cairo_rectangle_int_t e;
   cairo_region_get_extents(dc_clip(dc), &e);
@@ -278,6 +284,13 @@ void touch(DC& dc, const RECT& r) {
                  static_cast<int>(std::floor(dc.device.origin_y + t * s)),
                  static_cast<int>(std::ceil(dc.device.origin_x + rr * s)),
                  static_cast<int>(std::ceil(dc.device.origin_y + b * s)));
+}
+
+bool page_blank_at(const DC& dc, const RECT& r) {
+  if (dc.device.technology != DT_RASPRINTER || dc.ink_unknown) return false;
+  for (const RECT& i : dc.page_ink)
+    if (i.left < r.right && r.left < i.right && i.top < r.bottom && r.top < i.bottom) return false;
+  return true;
 }
 
 void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {

@@ -63,6 +63,14 @@ struct RegionObj {
 
 // --- device contexts --------------------------------------------------------------------
 
+// Glyphs of a printer DC waiting to be drawn together (text.cpp): one font, one colour.
+struct TextBatch {
+  cairo_scaled_font_t* font = nullptr;
+  cairo_scaled_font_t* fallback_font = nullptr;
+  uint32_t color = 0;
+  std::vector<cairo_glyph_t> glyphs, fallback_glyphs;
+};
+
 enum class DcKind : uint8_t { Window, Memory, Display, Device };
 
 // The part of a DC that SaveDC keeps.
@@ -97,6 +105,12 @@ struct DC {
   // Where a window DC notes what it drew (the top-level window's surface); null for the
   // other kinds.
   Damage* damage = nullptr;
+  // A printer DC notes where the page has been drawn on since it began (device units),
+  // so that a white background under text where nothing was drawn can be left out of the
+  // PDF; `ink_unknown` when too much was drawn to keep count.
+  std::vector<RECT> page_ink;
+  bool ink_unknown = false;
+  TextBatch batch;
   // The clip the DC was made with and the clip now in force (device units). For memory
   // DCs it is the selected bitmap's extent.
   RECT made_clip{};
@@ -173,6 +187,11 @@ void end_pixels(DC& dc, const RECT& device_rect);
 // Notes on the DC's damage list that drawing may have changed the device rectangle r
 // (cut to the clip); every drawing call on a window DC calls it, or end_pixels.
 void touch(DC& dc, const RECT& device_rect);
+// Draws the glyphs a printer DC has gathered; every other drawing, a change of the clip
+// and the end of a page come after it.
+void flush_text_batch(DC& dc);
+// Whether nothing has been drawn on a printer's page within the device rectangle r.
+bool page_blank_at(const DC& dc, const RECT& r);
 
 uint32_t argb_of(COLORREF c);  // opaque pixel of a colour
 COLORREF colorref_of(uint32_t argb);

@@ -40,6 +40,7 @@ int region_type(const cairo_region_t* r) {
 }
 
 void invalidate_clip(DC& dc) {
+  flush_text_batch(dc);
   dc.clip_dirty = true;
   dc.cairo_clip_dirty = true;
 }
@@ -55,6 +56,7 @@ const cairo_region_t* dc_clip(DC& dc) {
 }
 
 void apply_cairo_clip(DC& dc) {
+  flush_text_batch(dc);
   const cairo_region_t* clip = dc_clip(dc);
   if (!dc.cairo_clip_dirty) return;
   cairo_reset_clip(dc.cr);

@@ -196,8 +196,11 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   Paint bk = color_paint(dc, dc.st.bk_color);
   if (opaque) fill_rect_rop2(dc, *opaque, bk, R2_COPYPEN);
   int height = font.tm.tmHeight;
-  if (fill_cells && run.width > 0 && !opaque)
-    fill_clipped(dc, RECT{c16(x), c16(top), c16(x + run.width), c16(top + height)}, clip, bk);
+  RECT cells{c16(x), c16(top), c16(x + run.width), c16(top + height)};
+  // A printer's paper is white: white cells where nothing was drawn yet change nothing.
+  if (fill_cells && run.width > 0 && !opaque &&
+      !(bk.solid && (bk.color & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)))
+    fill_clipped(dc, cells, clip, bk);
   if (run.glyphs.empty()) return;
 
   uint32_t fg = device_pixel(dc, dc.st.text_color);
@@ -219,6 +222,29 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
     if (!run.hidden[i] && g.clip) wide.push_back(i);
     pen += run.advances[i];
   }
+  // On a printer a text whose cells lie inside the clipping rectangle is not clipped:
+  // each clip is a path in the PDF, and the text's ink lies within its cells. What the
+  // text may have changed is still noted within the rectangle.
+  const RECT* bounds = clip;
+  bool printer = dc.device.technology == DT_RASPRINTER;
+  if (clip && printer && x >= clip->left && top >= clip->top && x + run.width <= clip->right &&
+      top + height <= clip->bottom)
+    clip = nullptr;
+  // On a printer's PDF such texts are gathered and drawn together, as one run of glyphs
+  // for each font and colour, before anything else is drawn: a page then holds a few
+  // text objects instead of one for every call. (Pixels of an image surface are read
+  // back, so text on one is drawn at once.)
+  if (printer && !clip && wide.empty() &&
+      cairo_surface_get_type(dc.surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+    TextBatch& b = dc.batch;
+    if (b.font != font.scaled || b.fallback_font != font.fallback || b.color != fg)
+      flush_text_batch(dc);
+    b.font = font.scaled;
+    b.fallback_font = font.fallback;
+    b.color = fg;
+    b.glyphs.insert(b.glyphs.end(), primary.begin(), primary.end());
+    b.fallback_glyphs.insert(b.fallback_glyphs.end(), fallback.begin(), fallback.end());
+  } else {
   cairo_save(dc.cr);
   apply_cairo_clip(dc);
   if (clip) {
@@ -249,11 +275,12 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
     }
   }
   cairo_restore(dc.cr);
+  }
   // Glyphs may reach a little out of their cells (italics, accents, the wide glyphs cut
   // above): the damage takes a margin around them.
   RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + run.width + height / 2),
            c16(top + height + height / 4)};
-  touch(dc, clip ? intersect(glyph_area, *clip) : glyph_area);
+  touch(dc, bounds ? intersect(glyph_area, *bounds) : glyph_area);
 
   // Underlines and strike-outs are whole-pixel bars in the text colour.
   Paint ink = color_paint(dc, dc.st.text_color);
@@ -274,6 +301,22 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
                    clip, ink);
     pen += run.advances[i];
   }
+}
+
+void flush_text_batch(DC& dc) {
+  TextBatch& b = dc.batch;
+  if (b.glyphs.empty() && b.fallback_glyphs.empty()) return;
+  // Taken out first: drawing it applies the clip, which flushes the batch again.
+  TextBatch run = std::move(b);
+  b = TextBatch{};
+  cairo_save(dc.cr);
+  apply_cairo_clip(dc);
+  uint32_t fg = run.color;
+  cairo_set_source_rgb(dc.cr, ((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0,
+                       (fg & 0xFF) / 255.0);
+  show_glyphs(dc, run.font, run.glyphs.data(), run.glyphs.size());
+  show_glyphs(dc, run.fallback_font, run.fallback_glyphs.data(), run.fallback_glyphs.size());
+  cairo_restore(dc.cr);
 }
 
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text) {

@@ -247,6 +247,7 @@ int StartDoc(HDC dc, const DOCINFO* info) {
   std::string title = utf8_of(job->title);
   cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
   gdi::set_device_surface(dc, job->pdf);
+  gdi::begin_device_page(dc);
   job->in_doc = true;
   job->last_abort_call = std::chrono::steady_clock::now();
   return next_job++;
@@ -258,6 +259,7 @@ int StartPage(HDC dc) {
   if (job->aborted) return SP_APPABORT;
   if (job->write_error) return job->write_error;
   job->in_page = true;
+  gdi::begin_device_page(dc);
   return 1;
 }
 
@@ -266,7 +268,9 @@ int EndPage(HDC dc) {
   if (!job || !job->in_doc || !job->in_page) return SP_ERROR;
   if (job->aborted) return SP_APPABORT;
   job->in_page = false;
+  gdi::flush_device(dc);
   cairo_surface_show_page(job->pdf);
+  gdi::begin_device_page(dc);
   ++job->pages;
   if (job->write_error) return job->write_error;
   if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS && !job->aborted) return SP_ERROR;
@@ -285,6 +289,7 @@ int EndDoc(HDC dc) {
   }
   // A page the program began and did not end is ended, as the driver would.
   if (job->in_page) {
+    gdi::flush_device(dc);
     cairo_surface_show_page(job->pdf);
     job->in_page = false;
   }
