@@ -173,3 +173,60 @@ TEST_F(Painter, MnemonicTextIsUnderlinedAndMeasuredWithoutTheAmpersand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The etched frame of a group box and the etched line: a shadow edge with a highlight
+// edge one pixel inside and below it.
+TEST_F(Painter, EtchedFrameAndLine) {
+  d3::etched_frame(dc_, RECT{10, 10, 60, 40});
+  EXPECT_EQ(px(10, 10), kShadow);  // the shadow frame's corner
+  EXPECT_EQ(px(58, 10), kShadow);  // its right edge, one in from the whole
+  EXPECT_EQ(px(59, 10), kFace);    // the highlight frame starts a row lower
+  EXPECT_EQ(px(59, 39), kWhite);   // the highlight's bottom-right corner
+  EXPECT_EQ(px(11, 11), kWhite);   // the highlight inside the shadow
+  EXPECT_EQ(px(10, 39), kFace);    // left of the highlight's bottom edge
+  EXPECT_EQ(px(11, 38), kShadow);  // the shadow's bottom edge over the highlight's
+  EXPECT_EQ(px(30, 25), kFace);    // the inside is left alone
+  d3::etched_line(dc_, 70, 120, 50);
+  EXPECT_EQ(px(70, 50), kShadow);
+  EXPECT_EQ(px(119, 50), kShadow);
+  EXPECT_EQ(px(70, 51), kWhite);
+  EXPECT_EQ(px(120, 50), kFace);
+  EXPECT_EQ(px(70, 52), kFace);
+}
+
+// The combo box's drop button: the arrow button face with a down arrow over a bar, black
+// when enabled and engraved grey when disabled, moved one pixel when pressed.
+TEST_F(Painter, ComboButtonUpPressedAndDisabled) {
+  struct Case {
+    bool pressed, enabled;
+    int x;
+    uint32_t top_left, mark;
+    int shift;
+  };
+  const Case cases[] = {
+      {false, true, 10, kWhite, kBlack, 0},
+      {true, true, 40, kShadow, kBlack, 1},
+      {false, false, 70, kWhite, kShadow, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pressed " << c.pressed << " enabled " << c.enabled);
+    RECT r{static_cast<int16_t>(c.x), 10, static_cast<int16_t>(c.x + 17), 27};
+    d3::combo_button(dc_, r, c.pressed, c.enabled);
+    EXPECT_EQ(px(c.x, 10), c.top_left);
+    // The glyph's 7 x 7 box, centred: the arrow's widest row, its tip, the gap and the bar.
+    int left = c.x + 5 + c.shift, top = 15 + c.shift;
+    EXPECT_EQ(px(left, top), c.mark);
+    EXPECT_EQ(px(left + 6, top), c.mark);
+    EXPECT_EQ(px(left + 3, top + 3), c.mark);
+    EXPECT_EQ(px(left + 2, top + 3), kFace);
+    EXPECT_EQ(px(left + 3, top + 4), kFace);
+    EXPECT_EQ(px(left, top + 5), c.mark);
+    EXPECT_EQ(px(left + 6, top + 6), c.mark);
+    if (!c.enabled) EXPECT_EQ(px(left + 7, top + 7), kWhite);  // the engraving's light copy
+  }
+  keep("combo-buttons");
+}
+
+}  // namespace

@@ -77,14 +77,6 @@ void delete_dc(DC* dc) {
   delete dc;
 }
 
-RECT intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 int16_t clamp16(int v) {
   return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
@@ -180,6 +172,14 @@ void attach_surface(DC& dc, cairo_surface_t* surface, int width, int height) {
   dc.made_clip = RECT{0, 0, clamp16(width), clamp16(height)};
   dc.base_clip = dc.made_clip;
   invalidate_clip(dc);
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
 }
 
 }  // namespace win16::gdi

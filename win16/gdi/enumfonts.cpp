@@ -34,7 +34,7 @@ bool enum_family(DC& dc, const std::string& family, bool first_only, FONTENUMPRO
   if (first_only && faces.size() > 1) faces.resize(1);
   for (const FamilyFace& f : faces) {
     LOGFONT lf{};
-    lf.lfHeight = static_cast<int16_t>(-mul_div(12, dc.device.dpi_y, 72));
+    lf.lfHeight = static_cast<int16_t>(-MulDiv(12, dc.device.dpi_y, 72));
     lf.lfWeight = static_cast<int16_t>(f.weight);
     lf.lfItalic = f.italic ? 1 : 0;
     lf.lfCharSet = ANSI_CHARSET;

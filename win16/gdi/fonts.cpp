@@ -481,7 +481,7 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
     if (stock_font->cell > 0) cell = std::max(1, static_cast<int>(std::lround(stock_font->cell * fx)));
     fixed = fixed || cell > 0;
   } else {
-    int h = dev_height != 0 ? dev_height : -mul_div(10, dev.dpi_y, 72);
+    int h = dev_height != 0 ? dev_height : -MulDiv(10, dev.dpi_y, 72);
     int upm = fe ? fe->upm : 2048;
     int wa = fe ? fe->win_ascent : 1854, wd = fe ? fe->win_descent : 434;
     em = h < 0 ? -h : static_cast<double>(h) * upm / (wa + wd);
@@ -593,8 +593,8 @@ RealizedFont& dc_realized_font(DC& dc) {
   int height, width;
   if (f->stock) {
     // Stock fonts are device fonts: they keep their pixel size whatever the mapping.
-    height = mul_div(lf.lfHeight, dc.device.dpi_y, 96);
-    width = mul_div(lf.lfWidth, dc.device.dpi_x, 96);
+    height = MulDiv(lf.lfHeight, dc.device.dpi_y, 96);
+    width = MulDiv(lf.lfWidth, dc.device.dpi_x, 96);
   } else {
     height = scale_len_y(dc, std::abs(lf.lfHeight)) * (lf.lfHeight < 0 ? -1 : 1);
     width = scale_len_x(dc, std::abs(lf.lfWidth));

@@ -20,10 +20,10 @@ void isotropic_fix(DcState& s) {
   long sx = std::labs(static_cast<long>(s.viewport_ext_x) * s.window_ext_y);
   long sy = std::labs(static_cast<long>(s.viewport_ext_y) * s.window_ext_x);
   if (sx > sy) {
-    int v = mul_div(std::abs(s.viewport_ext_y), std::abs(s.window_ext_x), std::abs(s.window_ext_y));
+    int v = MulDiv(std::abs(s.viewport_ext_y), std::abs(s.window_ext_x), std::abs(s.window_ext_y));
     s.viewport_ext_x = s.viewport_ext_x < 0 ? -v : v;
   } else if (sy > sx) {
-    int v = mul_div(std::abs(s.viewport_ext_x), std::abs(s.window_ext_y), std::abs(s.window_ext_x));
+    int v = MulDiv(std::abs(s.viewport_ext_x), std::abs(s.window_ext_y), std::abs(s.window_ext_x));
     s.viewport_ext_y = s.viewport_ext_y < 0 ? -v : v;
   }
 }
@@ -38,58 +38,48 @@ DWORD pack(int x, int y) {
 
 }  // namespace
 
-int mul_div(int a, int b, int c) {
-  // Rounds half away from zero, as MulDiv does.
-  if (c == 0) return -1;
-  long long p = static_cast<long long>(a) * b;
-  long long d = c;
-  if (d < 0) p = -p, d = -d;
-  long long q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
-  return static_cast<int>(q);
-}
-
 int map_x(const DC& dc, int x) {
   const DcState& s = dc.st;
   if (s.map_mode == MM_TEXT) return x - s.window_org_x + s.viewport_org_x;
-  return mul_div(x - s.window_org_x, s.viewport_ext_x, s.window_ext_x) + s.viewport_org_x;
+  return MulDiv(x - s.window_org_x, s.viewport_ext_x, s.window_ext_x) + s.viewport_org_x;
 }
 
 int map_y(const DC& dc, int y) {
   const DcState& s = dc.st;
   if (s.map_mode == MM_TEXT) return y - s.window_org_y + s.viewport_org_y;
-  return mul_div(y - s.window_org_y, s.viewport_ext_y, s.window_ext_y) + s.viewport_org_y;
+  return MulDiv(y - s.window_org_y, s.viewport_ext_y, s.window_ext_y) + s.viewport_org_y;
 }
 
 int unmap_x(const DC& dc, int x) {
   const DcState& s = dc.st;
   if (s.map_mode == MM_TEXT) return x - s.viewport_org_x + s.window_org_x;
-  return mul_div(x - s.viewport_org_x, s.window_ext_x, s.viewport_ext_x) + s.window_org_x;
+  return MulDiv(x - s.viewport_org_x, s.window_ext_x, s.viewport_ext_x) + s.window_org_x;
 }
 
 int unmap_y(const DC& dc, int y) {
   const DcState& s = dc.st;
   if (s.map_mode == MM_TEXT) return y - s.viewport_org_y + s.window_org_y;
-  return mul_div(y - s.viewport_org_y, s.window_ext_y, s.viewport_ext_y) + s.window_org_y;
+  return MulDiv(y - s.viewport_org_y, s.window_ext_y, s.viewport_ext_y) + s.window_org_y;
 }
 
 int scale_len_x(const DC& dc, int len) {
   const DcState& s = dc.st;
-  return std::abs(mul_div(len, s.viewport_ext_x, s.window_ext_x));
+  return std::abs(MulDiv(len, s.viewport_ext_x, s.window_ext_x));
 }
 
 int scale_len_y(const DC& dc, int len) {
   const DcState& s = dc.st;
-  return std::abs(mul_div(len, s.viewport_ext_y, s.window_ext_y));
+  return std::abs(MulDiv(len, s.viewport_ext_y, s.window_ext_y));
 }
 
 int unscale_len_x(const DC& dc, int len) {
   const DcState& s = dc.st;
-  return std::abs(mul_div(len, s.window_ext_x, s.viewport_ext_x));
+  return std::abs(MulDiv(len, s.window_ext_x, s.viewport_ext_x));
 }
 
 int unscale_len_y(const DC& dc, int len) {
   const DcState& s = dc.st;
-  return std::abs(mul_div(len, s.window_ext_y, s.viewport_ext_y));
+  return std::abs(MulDiv(len, s.window_ext_y, s.viewport_ext_y));
 }
 
 RECT map_rect(const DC& dc, const RECT& r) {
@@ -285,4 +275,14 @@ BOOL LPtoDP(HDC h, LPPOINT points, int count) {
     points[i].y = static_cast<int16_t>(map_y(*dc, points[i].y));
   }
   return TRUE;
+}
+
+// The one a * b / c of the layer: rounds half away from zero, and gives -1 for c = 0.
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  long long p = static_cast<long long>(a) * b;
+  long long d = c;
+  if (d < 0) p = -p, d = -d;
+  long long q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
+  return static_cast<int>(q);
 }

@@ -145,6 +145,10 @@ HBITMAP stock_bitmap();
 // Points a memory DC at a bitmap's surface (after SelectObject or RestoreDC).
 void attach_surface(DC& dc, cairo_surface_t* surface, int width, int height);
 
+// The overlap of two rectangles in the same units; an empty overlap keeps its place with
+// no width or height (dc.cpp).
+RECT intersect(const RECT& a, const RECT& b);
+
 // --- mapping (mapping.cpp) --------------------------------------------------------------
 
 int map_x(const DC& dc, int x);  // logical -> device
@@ -158,7 +162,6 @@ int unscale_len_x(const DC& dc, int len);
 int unscale_len_y(const DC& dc, int len);
 // A logical rectangle in device units, normalized so that left <= right, top <= bottom.
 RECT map_rect(const DC& dc, const RECT& r);
-int mul_div(int a, int b, int c);  // a * b / c rounded to nearest, as MulDiv
 
 // --- clipping (regions.cpp) -------------------------------------------------------------
 

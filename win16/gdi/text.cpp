@@ -33,14 +33,6 @@ int16_t c16(int v) {
   return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
 
-RECT intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
 void fill_clipped(DC& dc, RECT r, const RECT* clip, const Paint& p) {
   if (clip) r = intersect(r, *clip);
   fill_rect_rop2(dc, r, p, R2_COPYPEN);
@@ -85,7 +77,7 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int 
     run.reserve(chars.size());
     const DcState& s = dc->st;
     for (size_t i = 0; i < chars.size(); ++i)
-      run.add(glyph_of(font, chars[i], utf8), mul_div(dx[i], s.viewport_ext_x, s.window_ext_x));
+      run.add(glyph_of(font, chars[i], utf8), MulDiv(dx[i], s.viewport_ext_x, s.window_ext_x));
   } else {
     layout_text(font, text, count, utf8, run);
   }

@@ -20,6 +20,7 @@
 #include "help/help_layout.h"
 #include "help/help_search.h"
 #include "help/help_topics.h"
+#include "user/draw3d.h"
 #include "user/user_internal.h"
 #include "win16.h"
 
@@ -136,15 +137,8 @@ void paint(HWND hwnd, Viewer* v) {
   }
   RECT client;
   GetClientRect(hwnd, &client);
-  // The two lines under the button row, shadow over highlight.
-  RECT line{0, static_cast<int16_t>(kBarH - 2), client.right, static_cast<int16_t>(kBarH - 1)};
-  HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-  FillRect(dc, &line, shadow);
-  DeleteObject(shadow);
-  OffsetRect(&line, 0, 1);
-  HBRUSH light = CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT));
-  FillRect(dc, &line, light);
-  DeleteObject(light);
+  // The etched line under the button row.
+  user::draw3d::etched_line(dc, 0, client.right, kBarH - 2);
 
   RECT area = text_area(hwnd);
   HBRUSH white = CreateSolidBrush(GetSysColor(COLOR_WINDOW));

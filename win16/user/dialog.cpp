@@ -30,13 +30,6 @@ std::map<HWND, std::shared_ptr<DialogState>>& states() {
   return m;
 }
 
-// a * b / c rounded half away from zero, as MulDiv does.
-int mul_div(int a, int b, int c) {
-  long long p = static_cast<long long>(a) * b;
-  long long q = (std::llabs(p) + c / 2) / c;
-  return static_cast<int>(p < 0 ? -q : q);
-}
-
 int16_t px(int v) {
   return static_cast<int16_t>(v);
 }
@@ -169,7 +162,7 @@ HWND make_dialog(const res::Dialog& t, HINSTANCE instance, HWND owner, DLGPROC p
   s.modal = modal;
   HFONT font = 0;
   if ((t.style & DS_SETFONT) && t.font_face) {
-    font = CreateFont(-mul_div(t.font_points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
+    font = CreateFont(-MulDiv(t.font_points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       VARIABLE_PITCH | FF_SWISS, t.font_face);
     base_units_for(s, font, t.font_points);
@@ -299,10 +292,10 @@ DialogState* dialog_state(HWND dialog) {
 }
 
 int dlu_to_x(const DialogState& s, int dlu) {
-  return mul_div(dlu, s.base_x, 4);
+  return MulDiv(dlu, s.base_x, 4);
 }
 int dlu_to_y(const DialogState& s, int dlu) {
-  return mul_div(dlu, s.base_y, 8);
+  return MulDiv(dlu, s.base_y, 8);
 }
 
 UINT dialog_code(HWND control, const MSG* msg) {

@@ -232,11 +232,11 @@ void arrow(HDC dc, const RECT& r, Arrow dir, int size, COLORREF colour) {
   }
 }
 
-void scroll_arrow(HDC dc, const RECT& r, Arrow dir, bool pressed, bool disabled) {
+RECT arrow_button_face(HDC dc, const RECT& r, bool pressed) {
   fill(dc, r, sys(COLOR_BTNFACE));
   RECT glyph = r;
+  COLORREF shadow = sys(COLOR_BTNSHADOW);
   if (pressed) {
-    COLORREF shadow = sys(COLOR_BTNSHADOW);
     fill_xywh(dc, r.left, r.top, r.right - r.left, 1, shadow);
     fill_xywh(dc, r.left, r.top, 1, r.bottom - r.top, shadow);
     OffsetRect(&glyph, 1, 1);
@@ -245,10 +245,14 @@ void scroll_arrow(HDC dc, const RECT& r, Arrow dir, bool pressed, bool disabled)
     bevel(dc, r, 1, true);
     RECT in = r;
     InflateRect(&in, -1, -1);
-    COLORREF shadow = sys(COLOR_BTNSHADOW);
     fill_xywh(dc, in.left, in.bottom - 1, in.right - in.left, 1, shadow);
     fill_xywh(dc, in.right - 1, in.top, 1, in.bottom - in.top, shadow);
   }
+  return glyph;
+}
+
+void scroll_arrow(HDC dc, const RECT& r, Arrow dir, bool pressed, bool disabled) {
+  RECT glyph = arrow_button_face(dc, r, pressed);
   int extent = std::min(r.right - r.left, r.bottom - r.top);
   int size = std::max(2, (extent - 4) / 3);
   if (disabled) {
@@ -259,6 +263,35 @@ void scroll_arrow(HDC dc, const RECT& r, Arrow dir, bool pressed, bool disabled)
   } else {
     arrow(dc, glyph, dir, size, sys(COLOR_BTNTEXT));
   }
+}
+
+void combo_button(HDC dc, const RECT& r, bool pressed, bool enabled) {
+  RECT glyph = arrow_button_face(dc, r, pressed);
+  // Seven rows: the arrow (7, 5, 3 and 1 pixels wide), a gap, and a bar of 7 x 2.
+  int left = (glyph.left + glyph.right - 7) / 2, top = (glyph.top + glyph.bottom - 7) / 2;
+  auto draw = [&](int dx, int dy, COLORREF colour) {
+    for (int row = 0; row < 4; ++row)
+      fill_xywh(dc, left + dx + row, top + dy + row, 7 - 2 * row, 1, colour);
+    fill_xywh(dc, left + dx, top + dy + 5, 7, 2, colour);
+  };
+  if (enabled) {
+    draw(0, 0, sys(COLOR_BTNTEXT));
+  } else {
+    draw(1, 1, sys(COLOR_BTNHIGHLIGHT));
+    draw(0, 0, sys(COLOR_BTNSHADOW));
+  }
+}
+
+void etched_frame(HDC dc, const RECT& r) {
+  RECT shadow{r.left, r.top, static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - 1)};
+  RECT light{static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1), r.right, r.bottom};
+  frame(dc, light, sys(COLOR_BTNHIGHLIGHT));
+  frame(dc, shadow, sys(COLOR_BTNSHADOW));
+}
+
+void etched_line(HDC dc, int left, int right, int y) {
+  fill_xywh(dc, left, y, right - left, 1, sys(COLOR_BTNSHADOW));
+  fill_xywh(dc, left, y + 1, right - left, 1, sys(COLOR_BTNHIGHLIGHT));
 }
 
 void scroll_thumb(HDC dc, const RECT& r) {

@@ -49,9 +49,24 @@ void radio_button(HDC dc, const RECT& box, bool checked, bool pressed);
 enum class Arrow { Up, Down, Left, Right };
 // A solid triangle centred in `r`, pointing in `dir`, `size` pixels from base to tip.
 void arrow(HDC dc, const RECT& r, Arrow dir, int size, COLORREF colour);
+// The face of the kit's small arrow buttons (scroll-bar arrows, the combo box's drop
+// button): raised by one pixel of highlight and two of shadow, or when pressed flat with a
+// one-pixel shadow at the top and left. Returns where the glyph goes, moved for the
+// pressed look.
+RECT arrow_button_face(HDC dc, const RECT& r, bool pressed);
 // A scroll-bar arrow button: raised (flat with a shadow when pressed), with a black
 // arrow, grey when disabled. The black frame of the bar is drawn by the caller.
 void scroll_arrow(HDC dc, const RECT& r, Arrow dir, bool pressed, bool disabled);
+// The combo box's drop button of Windows 3.1: the arrow button face with a down arrow
+// standing on a bar, engraved grey when disabled.
+void combo_button(HDC dc, const RECT& r, bool pressed, bool enabled);
+
+// The etched frame of a group box: a shadow frame with a highlight frame one pixel inside
+// and below it, filling `r`.
+void etched_frame(HDC dc, const RECT& r);
+// An etched horizontal line from `left` to `right`: a shadow row at `y` over a highlight
+// row below it.
+void etched_line(HDC dc, int left, int right, int y);
 // The scroll-bar thumb: a raised grey box.
 void scroll_thumb(HDC dc, const RECT& r);
 // The shaft of a scroll bar (the track), pressed parts darker.

@@ -341,6 +341,8 @@ BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
 int GetDeviceCaps(HDC dc, int index);
+// a * b / c with a 64-bit product, rounded half away from zero; -1 when c is 0.
+int MulDiv(int a, int b, int c);
 
 // --- objects -------------------------------------------------------------------------
 HGDIOBJ GetStockObject(int index);

@@ -232,11 +232,7 @@ void paint_group(HWND hwnd, HDC dc) {
   HGDIOBJ old_font = SelectObject(dc, control_font(hwnd));
   SIZE ext = draw3d::mnemonic_text_extent(dc, l.text, l.length);
   int top = l.length > 0 ? ext.cy / 2 : 0;
-  RECT shadow{0, static_cast<int16_t>(top), static_cast<int16_t>(r.right - 1),
-              static_cast<int16_t>(r.bottom - 1)};
-  RECT light{1, static_cast<int16_t>(top + 1), r.right, r.bottom};
-  draw3d::frame(dc, light, GetSysColor(COLOR_BTNHIGHLIGHT));
-  draw3d::frame(dc, shadow, GetSysColor(COLOR_BTNSHADOW));
+  draw3d::etched_frame(dc, RECT{0, static_cast<int16_t>(top), r.right, r.bottom});
   if (l.length > 0) {
     // The text stands on the background, breaking the frame's top line.
     RECT behind{static_cast<int16_t>(kGroupTextX - 2), 0,

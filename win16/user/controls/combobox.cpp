@@ -51,17 +51,7 @@ HFONT font_of(Combo* c) {
   return c->font ? c->font : GetStockObject(SYSTEM_FONT);
 }
 
-int text_height(HWND hwnd, Combo* c) {
-  HDC dc = GetDC(hwnd);
-  TEXTMETRIC tm{};
-  if (dc) {
-    HGDIOBJ old = SelectObject(dc, font_of(c));
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-  }
-  return std::max<int>(1, tm.tmHeight);
-}
+int text_height(HWND hwnd, Combo* c) { return font_height(hwnd, font_of(c)); }
 
 LRESULT to_list(Combo* c, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
   return IsWindow(c->list) ? SendMessage(c->list, msg, wp, lp) : CB_ERR;
@@ -225,45 +215,6 @@ bool key_down(HWND hwnd, Combo* c, WPARAM vk, bool alt) {
   return false;
 }
 
-// The drop button of Windows 3.1: a raised face with a down arrow standing on a bar.
-void paint_button(HDC dc, const RECT& r, bool pressed, bool enabled) {
-  draw3d::fill(dc, r, GetSysColor(COLOR_BTNFACE));
-  RECT glyph = r;
-  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  if (pressed) {
-    draw3d::fill(dc, RECT{r.left, r.top, r.right, static_cast<int16_t>(r.top + 1)}, shadow);
-    draw3d::fill(dc, RECT{r.left, r.top, static_cast<int16_t>(r.left + 1), r.bottom}, shadow);
-    OffsetRect(&glyph, 1, 1);
-  } else {
-    draw3d::bevel(dc, r, 1, true);
-    RECT in = r;
-    InflateRect(&in, -1, -1);
-    draw3d::fill(dc, RECT{in.left, static_cast<int16_t>(in.bottom - 1), in.right, in.bottom},
-                 shadow);
-    draw3d::fill(dc, RECT{static_cast<int16_t>(in.right - 1), in.top, in.right, in.bottom}, shadow);
-  }
-  // Seven rows: the arrow (7, 5, 3 and 1 pixels wide), a gap, and a bar of 7 x 2.
-  int left = (glyph.left + glyph.right - 7) / 2, top = (glyph.top + glyph.bottom - 7) / 2;
-  auto draw = [&](int dx, int dy, COLORREF colour) {
-    for (int row = 0; row < 4; ++row)
-      draw3d::fill(
-          dc,
-          RECT{static_cast<int16_t>(left + dx + row), static_cast<int16_t>(top + dy + row),
-               static_cast<int16_t>(left + dx + 7 - row), static_cast<int16_t>(top + dy + row + 1)},
-          colour);
-    draw3d::fill(dc,
-                 RECT{static_cast<int16_t>(left + dx), static_cast<int16_t>(top + dy + 5),
-                      static_cast<int16_t>(left + dx + 7), static_cast<int16_t>(top + dy + 7)},
-                 colour);
-  };
-  if (enabled) {
-    draw(0, 0, GetSysColor(COLOR_BTNTEXT));
-  } else {
-    draw(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    draw(0, 0, shadow);
-  }
-}
-
 void paint(HWND hwnd, Combo* c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -282,7 +233,7 @@ void paint(HWND hwnd, Combo* c) {
   draw3d::sunken_field(dc, f.frame);
   FillRect(dc, &f.text, brush);
   bool enabled = IsWindowEnabled(hwnd);
-  paint_button(dc, f.button, c->dropped, enabled);
+  draw3d::combo_button(dc, f.button, c->dropped, enabled);
 
   HGDIOBJ old_font = SelectObject(dc, font_of(c));
   TEXTMETRIC tm{};

@@ -14,6 +14,20 @@
 
 namespace win16::user {
 
+// The height of a font's characters in a window's device context, at least 1: the line
+// pitch of the list controls.
+inline int font_height(HWND hwnd, HFONT font) {
+  HDC dc = GetDC(hwnd);
+  TEXTMETRIC tm{};
+  if (dc) {
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+  }
+  return tm.tmHeight > 1 ? tm.tmHeight : 1;
+}
+
 // Register the "LISTBOX" and "COMBOBOX" classes for every task; safe to call again.
 // register_combobox_class() registers the list box class as well, since a combo box is
 // built on one.

@@ -77,15 +77,7 @@ void draw_owner_item(HWND hwnd, ListBox* lb, HDC dc, int index, const RECT& r, U
 
 int item_height(HWND hwnd, ListBox* lb) {
   if (lb->item_h > 0) return lb->item_h;
-  HDC dc = GetDC(hwnd);
-  TEXTMETRIC tm{};
-  if (dc) {
-    HGDIOBJ old = SelectObject(dc, font_of(lb));
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-  }
-  lb->item_h = std::max<int>(1, tm.tmHeight);
+  lb->item_h = font_height(hwnd, font_of(lb));
   return lb->item_h;
 }
 

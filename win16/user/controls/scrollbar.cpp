@@ -71,21 +71,18 @@ Geometry geometry(HWND hwnd, const ScrollBar* sb) {
   return g;
 }
 
-// a * b / c rounded to the nearest integer, for non-negative a and b and positive c.
-int mul_div_round(int64_t a, int64_t b, int64_t c) { return static_cast<int>((2 * a * b + c) / (2 * c)); }
-
 int thumb_top(const Geometry& g, const ScrollBar* sb, int pos) {
   int slide = g.track_end - g.track_start - g.thumb;
   if (slide <= 0 || sb->max <= sb->min) return g.track_start;
   int offset = std::clamp(pos, sb->min, sb->max) - sb->min;
-  return g.track_start + mul_div_round(offset, slide, sb->max - sb->min);
+  return g.track_start + MulDiv(offset, slide, sb->max - sb->min);
 }
 
 int pos_for_top(const Geometry& g, const ScrollBar* sb, int top) {
   int slide = g.track_end - g.track_start - g.thumb;
   if (slide <= 0) return sb->min;
   int offset = std::clamp(top - g.track_start, 0, slide);
-  return sb->min + mul_div_round(offset, sb->max - sb->min, slide);
+  return sb->min + MulDiv(offset, sb->max - sb->min, slide);
 }
 
 // A rectangle given along and across the bar, in client coordinates.
