@@ -1,10 +1,27 @@
 #include "host/sdl/beep.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace win16::host::sdl {
 namespace {
+
+// ALSA's library reports every failed step of opening a device on standard error, eight
+// lines for a machine without a sound card. A missing sound device is normal here (the
+// beep stays counted, and silent), so its library is told to keep quiet before SDL loads
+// it: SDL loads the same library by the same name, and the handler is the library's own.
+void silent_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;  // no ALSA on this machine: nothing to quieten
+  auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(silent_alsa);
+  // The library stays loaded, so that the handler holds for SDL's use of it.
+}
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 0.12;
@@ -21,6 +38,7 @@ Beeper::~Beeper() {
 bool Beeper::open() {
   if (tried_) return device_ != 0;
   tried_ = true;
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_ = true;
   SDL_AudioSpec want{};
