@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils poppler-utils desktop-file-utils
+  xvfb xauth xdotool x11-utils openbox poppler-utils desktop-file-utils
   xxd locales cups-daemon cups-client
 )
 

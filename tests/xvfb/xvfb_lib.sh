@@ -96,3 +96,24 @@ wait_grep() {
 visible_windows_of() {
   xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
 }
+
+# Starts openbox on the private display, as a desktop would have a window manager, and
+# waits until it manages windows.
+start_wm() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  WMPID=$!
+  PIDS+=("$WMPID")
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox does not start: $(cat "$WORK/openbox.log")"
+}
+
+# stop_wm: ends the window manager started by start_wm.
+stop_wm() {
+  [ -n "${WMPID:-}" ] || return 0
+  kill "$WMPID" 2>/dev/null || true
+  wait "$WMPID" 2>/dev/null || true
+  WMPID=""
+}

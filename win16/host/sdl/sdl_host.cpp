@@ -47,6 +47,9 @@ struct SdlWindow {
   ShowState state = ShowState::Hidden;
   // The window surface holds the whole of the layer's last picture.
   bool complete = false;
+  // The window was shown once; the window manager's move that frames it is still to come.
+  bool placed = false;
+  bool framed_move_due = false;
 };
 
 // The Windows clipboard holds lines ended by CR LF; the Linux desktop's by LF.
@@ -146,6 +149,34 @@ class SdlHost final : public Host {
     HostWindowId id = w->id;
     windows_[id] = std::move(w);
     return id;
+  }
+
+  // A window manager puts a new window's frame where the window asked to be, and the
+  // window itself lower and to the right by the frame, whose size is known only once it
+  // is shown. Each start would then move the window by the frame (the position kept at
+  // exit is the window's own). So when the window is first shown and has a frame (SDL
+  // knows it from _NET_FRAME_EXTENTS then), the move that the window manager reports next
+  // is answered with a move back: SDL takes the frame into account and puts the window
+  // where the layer wants its inner area, so that the frame covers the layer's own
+  // caption and border. Without a window manager there is no frame and no move.
+  void note_shown(SdlWindow& w) {
+    if (w.placed) return;
+    w.placed = true;
+    int top = 0, left = 0;
+    if (w.desc.frame == Frame::Popup ||
+        SDL_GetWindowBordersSize(w.window, &top, &left, nullptr, nullptr) != 0 || (top == 0 && left == 0))
+      return;
+    w.framed_move_due = true;
+  }
+
+  // True when the move was the window manager's framing of a new window, now undone.
+  bool undo_framing_move(SdlWindow& w, int x, int y) {
+    if (!w.framed_move_due) return false;
+    w.framed_move_due = false;
+    int want_x = w.desc.x + w.desc.inner_x, want_y = w.desc.y + w.desc.inner_y;
+    if (x == want_x && y == want_y) return false;
+    SDL_SetWindowPosition(w.window, want_x, want_y);
+    return true;
   }
 
   // SDL gives an owned pop-up (a menu) the X input focus when it shows it, and X leaves
@@ -439,6 +470,9 @@ class SdlHost final : public Host {
     ev.window = w->id;
     WindowDesc& d = w->desc;
     switch (e.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+        note_shown(*w);
+        return false;
       case SDL_WINDOWEVENT_EXPOSED:
         // The surface still holds the picture: put it up again. A surface that SDL made
         // anew is empty, and the layer draws it whole.
@@ -449,6 +483,7 @@ class SdlHost final : public Host {
         ev.type = EventType::Expose;
         return true;
       case SDL_WINDOWEVENT_MOVED: {
+        if (undo_framing_move(*w, e.data1, e.data2)) return false;
         int x = e.data1 - d.inner_x, y = e.data2 - d.inner_y;
         if (x == d.x && y == d.y) return false;  // where the layer put it
         d.x = x;

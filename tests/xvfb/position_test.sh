@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The main window comes back where it was left: five starts and exits leave Top and Left
+# in bytana.ini as they were, under a window manager (openbox, which adds a frame) and
+# without one.
+source "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb
+
+ini() { sed -n "s/^$1=//p" "$WORK/bin/bytana.ini" | tr -d '\r'; }
+
+cycles() {
+  local label=$1 first_top first_left
+  printf '[DeskTop]\nTop=300\nLeft=200\n' >"$WORK/bin/bytana.ini"
+  for i in 1 2 3 4 5; do
+    start_bytana Bytana "$label$i.log"
+    xdotool key --clearmodifiers ctrl+q
+    wait_exit "$PID" 20 || fail "$label: Ctrl+Q did not end the program"
+    [ "$EXIT_CODE" = 0 ] || fail "$label: exit code $EXIT_CODE"
+    if [ "$i" = 1 ]; then
+      first_top=$(ini Top)
+      first_left=$(ini Left)
+    fi
+    echo "$label cycle $i: Top=$(ini Top) Left=$(ini Left)"
+  done
+  [ "$(ini Top)" = 300 ] && [ "$(ini Left)" = 200 ] ||
+    fail "$label: the window moved from Top=300 Left=200 to Top=$(ini Top) Left=$(ini Left) (first exit: $first_top, $first_left)"
+}
+
+cycles bare
+start_wm
+cycles openbox
+stop_wm
+echo PASS
