@@ -78,7 +78,8 @@ start_bytana() {
   "$WORK/bin/bytana" "$@" >"$WORK/$log" 2>&1 &
   PID=$!
   PIDS+=("$PID")
-  MAIN=$(wait_window "$title" 60) || fail "no main window \"$title\""
+  MAIN=$(wait_window "$title" 60) ||
+    fail "no main window \"$title\"; windows: $(window_names); output: $(cat "$WORK/$log")"
   xdotool windowfocus --sync "$MAIN"
   sleep 0.3
 }
@@ -91,6 +92,14 @@ wait_grep() {
     sleep 0.1
   done
   return 1
+}
+
+# The names of the visible windows, for a failure's message.
+window_names() {
+  local id
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
 }
 
 visible_windows_of() {
