@@ -57,6 +57,8 @@ int16_t InitWAPI(HINSTANCE instance) {
 
 int16_t ExitWAPI(void) {
   Ctl3dUnregister(WapiState.Instance);
+  if (WapiState.GreyBrush) DeleteObject(WapiState.GreyBrush);
+  WapiState.GreyBrush = 0;
   return 1;
 }
 

@@ -123,11 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kinds.size() > static_cast<size_t>(kMaxArgs)) return -1;
   Call call{format, kinds, in, {}, {}, 0};
   call.go();
-  // The output holds at most 1024 characters and ends where the result says.
-  if (call.length < 0 || call.length > 1024 || strlen(call.wide) != static_cast<size_t>(call.length)) std::abort();
+  // The output holds at most 1024 characters and ends where the result says (a %c of 0
+  // puts a NUL inside it, as in C), and nothing past its NUL was written.
+  if (call.length < 0 || call.length > 1024 || call.wide[call.length] != 0) std::abort();
+  for (size_t i = static_cast<size_t>(call.length) + 1; i < sizeof call.wide; ++i)
+    if (call.wide[i] != 0x55) std::abort();
   // The program's cut text is the first 255 characters of it.
-  size_t n = strlen(call.cut);
-  if (n != (call.length > 255 ? 255u : static_cast<size_t>(call.length)) || memcmp(call.cut, call.wide, n) != 0)
-    std::abort();
+  size_t n = call.length > 255 ? 255u : static_cast<size_t>(call.length);
+  if (call.cut[n] != 0 || memcmp(call.cut, call.wide, n) != 0) std::abort();
   return 0;
 }

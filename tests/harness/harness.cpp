@@ -73,7 +73,9 @@ void Scenario::start_with(std::function<int()> program) {
     std::string argv0 = module_path();
     Win16Startup(argv0.c_str(), &instance, &previous);
     InitWAPI(instance);
-    exit_code_ = Win16Shutdown(program());
+    int code = program();
+    ExitWAPI();
+    exit_code_ = Win16Shutdown(code);
     host_->program_ended();
   });
   EXPECT_TRUE(settle(20000)) << "the program did not become idle after start";

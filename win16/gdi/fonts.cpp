@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -206,9 +207,15 @@ struct Library {
   std::map<std::string, std::unique_ptr<RealizedFont>> fonts;  // by request and device
 };
 
+// The font library is the process's, not a task's: the faces opened and the fonts made
+// serve every task that runs in the process (tests run many), as the system's fonts do.
+// It is freed when the process ends.
+void release_font_library();
+
 Library& lib() {
   static Library* l = [] {
     auto* n = new Library;
+    std::atexit(release_font_library);
     FcInit();
     FT_Init_FreeType(&n->ft);
     FT_UInt version = TT_INTERPRETER_VERSION_35;
@@ -216,6 +223,26 @@ Library& lib() {
     return n;
   }();
   return *l;
+}
+
+// Frees what the library holds: the fonts, the faces, FreeType and fontconfig's own
+// data. Cairo may keep font faces in its caches until the process ends; it no longer
+// draws with them then.
+void release_font_library() {
+  Library& l = lib();
+  std::lock_guard<std::mutex> guard(l.lock);
+  for (auto& [key, rf] : l.fonts) {
+    if (rf->scaled) cairo_scaled_font_destroy(rf->scaled);
+    if (rf->fallback) cairo_scaled_font_destroy(rf->fallback);
+  }
+  l.fonts.clear();
+  l.matches.clear();
+  for (auto& [key, fe] : l.faces)
+    if (fe->cairo) cairo_font_face_destroy(fe->cairo);
+  l.faces.clear();
+  if (l.ft) FT_Done_FreeType(l.ft);
+  l.ft = nullptr;
+  FcFini();
 }
 
 constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,

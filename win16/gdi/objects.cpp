@@ -12,15 +12,53 @@ namespace {
 
 constexpr int kStockCount = 17;
 
+// The stock objects are made at first use and freed at the end of the task (a test
+// process runs several); this record is never destroyed, so that the end of the process
+// may free them.
 struct Stock {
-  std::once_flag once;
+  std::mutex lock;
+  bool made = false;
   HGDIOBJ objects[kStockCount] = {};
   HBITMAP bitmap = 0;
 };
 
 Stock& stock() {
-  static Stock s;
-  return s;
+  static Stock* s = new Stock;
+  return *s;
+}
+
+template <class T>
+void free_stock(HGDIOBJ h, HandleKind kind) {
+  if (T* obj = handle_as<T>(h, kind)) {
+    handle_free(h);
+    delete obj;
+  }
+}
+
+// The end of the task: the stock objects go.
+void end_gdi_task() {
+  Stock& s = stock();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.made) {
+      for (HGDIOBJ& h : s.objects) {
+        switch (handle_kind(h)) {
+          case HandleKind::Brush: free_stock<BrushObj>(h, HandleKind::Brush); break;
+          case HandleKind::Pen: free_stock<PenObj>(h, HandleKind::Pen); break;
+          case HandleKind::Font: free_stock<FontObj>(h, HandleKind::Font); break;
+          default: break;
+        }
+        h = 0;
+      }
+      if (BitmapObj* b = bitmap_of(s.bitmap)) {
+        handle_free(s.bitmap);
+        cairo_surface_destroy(b->surface);
+        delete b;
+      }
+      s.bitmap = 0;
+      s.made = false;
+    }
+  }
 }
 
 HGDIOBJ stock_brush(COLORREF c, int style) {
@@ -84,7 +122,11 @@ RegionObj* region_of(HRGN h) {
 
 void init_stock_objects() {
   Stock& s = stock();
-  std::call_once(s.once, [&s] {
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.made) return;
+  s.made = true;
+  at_task_end(TaskEndLevel::Gdi, end_gdi_task);
+  {
     s.objects[WHITE_BRUSH] = stock_brush(RGB(255, 255, 255), BS_SOLID);
     s.objects[LTGRAY_BRUSH] = stock_brush(RGB(192, 192, 192), BS_SOLID);
     s.objects[GRAY_BRUSH] = stock_brush(RGB(128, 128, 128), BS_SOLID);
@@ -107,7 +149,7 @@ void init_stock_objects() {
     b->bits_pixel = 1;
     b->stock = true;
     s.bitmap = handle_alloc(HandleKind::Bitmap, b);
-  });
+  }
 }
 
 HBITMAP stock_bitmap() {

@@ -1,5 +1,7 @@
 #include "kernel/handles.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -29,7 +31,63 @@ Table& table() {
   return t;
 }
 
+bool g_process_ending = false;
+
+void end_of_process() {
+  g_process_ending = true;
+  run_task_end();
+}
+
+// The registered steps of the task's end. Never destroyed: the end of the process runs
+// them after static objects may have gone.
+struct TaskEnd {
+  std::mutex lock;
+  std::vector<std::pair<TaskEndLevel, void (*)()>> steps;
+};
+
+TaskEnd& task_end() {
+  static TaskEnd* t = [] {
+    // The table is made first, so that it is destroyed after the steps run at exit.
+    table();
+    auto* made = new TaskEnd;
+    std::atexit(end_of_process);
+    return made;
+  }();
+  return *t;
+}
+
 }  // namespace
+
+std::vector<uint16_t> handles_of(HandleKind kind) {
+  Table& t = table();
+  std::lock_guard<std::mutex> g(t.lock);
+  std::vector<uint16_t> out;
+  for (uint32_t h = kFirst; h <= kLast; ++h)
+    if (t.slots[h].kind == kind) out.push_back(static_cast<uint16_t>(h));
+  return out;
+}
+
+bool process_ending() { return g_process_ending; }
+
+void at_task_end(TaskEndLevel level, void (*step)()) {
+  TaskEnd& t = task_end();
+  std::lock_guard<std::mutex> g(t.lock);
+  for (const auto& s : t.steps)
+    if (s.second == step) return;
+  t.steps.emplace_back(level, step);
+}
+
+void run_task_end() {
+  TaskEnd& t = task_end();
+  std::vector<std::pair<TaskEndLevel, void (*)()>> steps;
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    steps.swap(t.steps);
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& s : steps) s.second();
+}
 
 uint16_t handle_alloc(HandleKind kind, void* object) {
   Table& t = table();

@@ -94,6 +94,8 @@ void Win16Startup(const char* argv0, HINSTANCE* instance, HINSTANCE* previous) {
 }
 
 int Win16Shutdown(int code) {
+  // The task ends: the layer frees what it made for it.
+  win16::run_task_end();
   if (g_lock_fd >= 0) {
     close(g_lock_fd);
     g_lock_fd = -1;

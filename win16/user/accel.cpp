@@ -37,6 +37,15 @@ bool matches(const res::AccelEntry& e, const MSG& m) {
   return ((e.flags & FALT) != 0) == alt;
 }
 
+// Accelerator tables are loaded resources: the end of the task frees those it left.
+void end_accel_task() {
+  for (uint16_t h : handles_of(HandleKind::Accel)) {
+    AccelRec* rec = accel_of(h);
+    handle_free(h);
+    delete rec;
+  }
+}
+
 }  // namespace
 }  // namespace win16::user
 
@@ -53,6 +62,7 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
   rec->entries.assign(table->entries, table->entries + table->count);
   HACCEL h = handle_alloc(HandleKind::Accel, rec.get());
   if (h) rec.release();
+  at_task_end(TaskEndLevel::User, end_accel_task);
   return h;
 }
 

@@ -26,9 +26,22 @@ struct IconObject {
   int uses = 0;
 };
 
+// Never destroyed: the end of the process frees the icons through it.
 std::map<const res::Picture*, HICON>& icon_cache() {
-  static std::map<const res::Picture*, HICON> cache;
-  return cache;
+  static auto* cache = new std::map<const res::Picture*, HICON>;
+  return *cache;
+}
+
+// Icons are loaded resources, shared by all who load them: the end of the task frees
+// them, however many uses are left.
+void end_icon_task() {
+  for (uint16_t h : handles_of(HandleKind::Icon)) {
+    auto* icon = handle_as<IconObject>(h, HandleKind::Icon);
+    DeleteObject(icon->bitmap);
+    handle_free(h);
+    delete icon;
+  }
+  icon_cache().clear();
 }
 
 HICON icon_for(const res::Picture* pic) {
@@ -53,6 +66,7 @@ HICON icon_for(const res::Picture* pic) {
     return 0;
   }
   cache[pic] = h;
+  at_task_end(TaskEndLevel::User, end_icon_task);
   return h;
 }
 

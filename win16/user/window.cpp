@@ -230,11 +230,25 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int
                         instance, param);
 }
 
+namespace {
+
+// When a task ends, the system destroys the windows it left, as Windows does: a program
+// that ends with the session (SIGTERM) returns from WinMain with its main window still
+// there. Not at the end of the process, when the task's record may be gone already.
+void end_window_task() {
+  if (win16::process_ending()) return;
+  for (HWND h : std::vector<HWND>(win16::user::task().top_levels))
+    if (IsWindow(h)) DestroyWindow(h);
+}
+
+}  // namespace
+
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
                     int y, int width, int height, HWND parent, HMENU menu_or_id,
                     HINSTANCE instance, LPVOID param) {
   WindowClass* cls = find_class(class_name);
   if (!cls) return 0;
+  win16::at_task_end(win16::TaskEndLevel::Windows, end_window_task);
   Window* parent_w = window_of(parent);
   if ((style & WS_CHILD) && !parent_w) return 0;
 
