@@ -398,6 +398,48 @@ TEST_F(ListControls, ComboOpensWithAltDownAndEnterKeepsTheNewItem) {
   EXPECT_STREQ(buf, "All Files (*.*)");
 }
 
+// The wheel (see user/wheel.cpp) scrolls a list and a combo box's dropped list by three
+// items a notch, and never changes what is selected.
+TEST_F(ListControls, TheWheelScrollsAListAndADroppedListWithoutChoosing) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("item " + std::to_string(100 + i));
+  HWND lb = make_list(LBS_NOTIFY | WS_VSCROLL, 80);
+  for (const std::string& n : names) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+  SendMessage(lb, LB_SETCURSEL, 1, 0);
+  auto wheel = [&](HWND over, int notches) {
+    uint32_t id;
+    int hx, hy;
+    ASSERT_TRUE(win16::testing::client_to_host(over, 10, 10, id, hx, hy));
+    host_.push_event(hl::mouse_wheel(id, hx, hy, notches));
+    pump();
+  };
+  g_notices.clear();
+  wheel(lb, -1);
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 3);
+  wheel(lb, -100);
+  int last_top = static_cast<int>(SendMessage(lb, LB_GETTOPINDEX, 0, 0));
+  EXPECT_GT(last_top, 20);
+  EXPECT_LT(last_top, 30);  // the last page stays full
+  wheel(lb, 2);
+  EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), last_top - 6);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(codes(kListId).empty());
+
+  std::vector<const char*> items;
+  for (const std::string& n : names) items.push_back(n.c_str());
+  HWND cb = make_combo(items);
+  SendMessage(cb, CB_SETCURSEL, 0, 0);
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  pump();
+  HWND list = dropped_list();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
+  wheel(list, -1);
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3);
+  EXPECT_TRUE(dropped_list());
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 0);
+}
+
 TEST_F(ListControls, ComboChoosesWithTheMouseAndClosesOnAClickOutside) {
   HWND cb = make_combo({"one", "two", "three", "four"});
   SendMessage(cb, CB_SETCURSEL, 0, 0);

@@ -8,6 +8,7 @@
 namespace win16::user {
 
 void post_session_end();
+void wheel_event(const host::Event& ev);  // wheel.cpp
 
 namespace {
 
@@ -199,6 +200,7 @@ void take_host_event(const host::Event& ev) {
       mouse_event(ev);
       break;
     case host::EventType::MouseWheel:
+      wheel_event(ev);
       break;
     case host::EventType::CloseRequest:
       if (w && w->enabled) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

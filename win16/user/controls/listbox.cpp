@@ -627,6 +627,23 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
       char_typed(hwnd, lb, wp);
       return 0;
+    case WM_VSCROLL: {
+      // The list's own bar is drawn here, so these come from elsewhere: the mouse wheel
+      // (user/wheel.cpp) or a program. They move the view, not the selection.
+      Layout L = layout_of(hwnd, lb);
+      int page = std::max(1, L.page);
+      switch (wp) {
+        case SB_LINEUP: set_top(hwnd, lb, lb->top - 1); break;
+        case SB_LINEDOWN: set_top(hwnd, lb, lb->top + 1); break;
+        case SB_PAGEUP: set_top(hwnd, lb, lb->top - page); break;
+        case SB_PAGEDOWN: set_top(hwnd, lb, lb->top + page); break;
+        case SB_TOP: set_top(hwnd, lb, 0); break;
+        case SB_BOTTOM: set_top(hwnd, lb, max_top(lb, L)); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: set_top(hwnd, lb, static_cast<int16_t>(LOWORD(lp))); break;
+      }
+      return 0;
+    }
     case kLbAttachCombo:
       lb->combo = static_cast<HWND>(wp);
       return 0;
