@@ -23,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -340,9 +341,15 @@ class SdlHost final : public Host {
     return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
   }
 
+  // SDL_PushEvent from another thread (the timer alarm, the signal watcher) wakes a waiting
+  // SDL_WaitEvent by sending an X client message to one of our windows, on a connection of
+  // its own. If that window is destroyed meanwhile, the X server refuses the message and
+  // Xlib's default error handler ends the process. So a wake from another thread and the
+  // destruction of a window never overlap: the message is flushed before the window goes.
   void wake() override {
     SDL_Event e{};
     e.type = wake_type_;
+    std::lock_guard<std::mutex> g(window_life_);
     SDL_PushEvent(&e);
   }
 
@@ -397,7 +404,8 @@ class SdlHost final : public Host {
     return w ? w->id : 0;
   }
 
-  static void release(SdlWindow& w) {
+  void release(SdlWindow& w) {
+    std::lock_guard<std::mutex> g(window_life_);
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
   }
@@ -610,6 +618,7 @@ class SdlHost final : public Host {
   std::map<HostWindowId, std::unique_ptr<SdlWindow>> windows_;
   HostWindowId next_id_ = 1;
   Uint32 wake_type_ = SDL_USEREVENT;
+  std::mutex window_life_;  // held while a window is destroyed and while another thread wakes us
   static constexpr Uint64 kPumpInterval = 2;  // ms between display pumps of a poll
   Uint64 last_pump_ = 0;
   std::deque<Event> pending_;
