@@ -7,6 +7,9 @@
 #include "view/view.h"
 #include "wapi/wapi.h"
 
+// The run's one EditorState. Only WinMain names it, to fill it before the main window exists
+// and to write it back at the end; everything else reaches it through `Editor`, which the
+// main window takes from its creation data.
 static EditorState Editor_;
 
 static const char Usage[] =
@@ -133,8 +136,8 @@ HWND CreateMainWindow(HINSTANCE instance, int show, EditorState* editor) {
 }
 
 int16_t CloseApplication(HWND hwnd) {
-  if (Editor_.Doc.FileHandle != 0 && !CloseSession(hwnd, &Editor_.Doc)) return 0;
-  SaveWindowPos(hwnd, &Editor_.Top);
+  if (Editor->Doc.FileHandle != 0 && !CloseSession(hwnd, &Editor->Doc)) return 0;
+  SaveWindowPos(hwnd, &Editor->Top);
   CloseSplash();
   PostQuitMessage(0);
   return 1;

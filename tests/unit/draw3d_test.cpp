@@ -224,7 +224,9 @@ TEST_F(Painter, ComboButtonUpPressedAndDisabled) {
     EXPECT_EQ(px(left + 3, top + 4), kFace);
     EXPECT_EQ(px(left, top + 5), c.mark);
     EXPECT_EQ(px(left + 6, top + 6), c.mark);
-    if (!c.enabled) EXPECT_EQ(px(left + 7, top + 7), kWhite);  // the engraving's light copy
+    if (!c.enabled) {
+      EXPECT_EQ(px(left + 7, top + 7), kWhite);  // the engraving's light copy
+    }
   }
   keep("combo-buttons");
 }

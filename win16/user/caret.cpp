@@ -20,19 +20,9 @@ namespace {
 constexpr UINT kBlinkMs = 500;
 constexpr UINT kBlinkTimer = 0xCA7E;  // an id of the owner's that no control of the layer uses
 
-struct Caret {
-  HWND owner = 0;
-  int width = 0, height = 0;
-  int x = 0, y = 0;
-  int hide_count = 1;
-  bool shown = false;
-  bool blinking = false;
-};
+using Caret = CaretState;
 
-Caret& caret() {
-  static Caret c;
-  return c;
-}
+Caret& caret() { return task().caret; }
 
 void invert(const Caret& c) {
   if (!IsWindowVisible(c.owner)) return;

@@ -5,19 +5,10 @@
 // the layer knows one character set). The text itself lives on the desktop's clipboard,
 // so that what is copied in the program can be pasted in any other and back.
 #include "user/controls/controls.h"
+#include "user/user_state.h"
 
 namespace win16::user {
 namespace {
-
-struct Clipboard {
-  bool open = false;
-  HWND opener = 0;
-};
-
-Clipboard& board() {
-  static Clipboard b;
-  return b;
-}
 
 }  // namespace
 
@@ -30,22 +21,23 @@ std::string clipboard_text() { return host::current().clipboard_text(); }
 using namespace win16::user;
 
 BOOL OpenClipboard(HWND hwnd) {
-  Clipboard& b = board();
-  if (b.open) return FALSE;
-  b.open = true;
-  b.opener = hwnd;
+  TaskState& t = task();
+  if (t.clipboard_open) return FALSE;
+  t.clipboard_open = true;
+  t.clipboard_opener = hwnd;
   return TRUE;
 }
 
 BOOL CloseClipboard(void) {
-  Clipboard& b = board();
-  if (!b.open) return FALSE;
-  b = Clipboard{};
+  TaskState& t = task();
+  if (!t.clipboard_open) return FALSE;
+  t.clipboard_open = false;
+  t.clipboard_opener = 0;
   return TRUE;
 }
 
 BOOL EmptyClipboard(void) {
-  if (!board().open) return FALSE;
+  if (!task().clipboard_open) return FALSE;
   clipboard_set_text(std::string());
   return TRUE;
 }

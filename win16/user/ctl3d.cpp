@@ -4,25 +4,25 @@
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
-namespace {
-HINSTANCE g_registered = 0;
-bool g_auto_subclass = false;
-}  // namespace
+using win16::user::TaskState;
+using win16::user::task;
 
 BOOL Ctl3dRegister(HINSTANCE instance) {
-  g_registered = instance;
+  task().ctl3d_registered = instance;
   return TRUE;
 }
 
 BOOL Ctl3dAutoSubclass(HINSTANCE instance) {
-  g_auto_subclass = g_registered && g_registered == instance;
-  return g_auto_subclass;
+  TaskState& t = task();
+  t.ctl3d_auto_subclass = t.ctl3d_registered && t.ctl3d_registered == instance;
+  return t.ctl3d_auto_subclass;
 }
 
 BOOL Ctl3dUnregister(HINSTANCE instance) {
-  if (instance != g_registered) return FALSE;
-  g_registered = 0;
-  g_auto_subclass = false;
+  TaskState& t = task();
+  if (instance != t.ctl3d_registered) return FALSE;
+  t.ctl3d_registered = 0;
+  t.ctl3d_auto_subclass = false;
   return TRUE;
 }
 
@@ -32,7 +32,7 @@ BOOL Ctl3dColorChange(void) {
 }
 
 namespace win16::testing {
-bool ctl3d_registered() { return g_registered != 0 && g_auto_subclass; }
+bool ctl3d_registered() { return task().ctl3d_registered != 0 && task().ctl3d_auto_subclass; }
 }  // namespace win16::testing
 
 void SetDlgItemText(HWND dialog, int id, LPCSTR text) { SetWindowText(GetDlgItem(dialog, id), text); }

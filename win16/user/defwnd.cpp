@@ -7,9 +7,6 @@
 namespace win16::user {
 namespace {
 
-// Alt pressed and released with no other key in between activates the menu bar.
-bool g_alt_alone = false;
-
 LRESULT fill_background(HWND hwnd, HDC dc) {
   Window* w = window_of(hwnd);
   if (!w) return 0;
@@ -110,10 +107,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wp == VK_MENU) {
-        if (!(lp & (1 << 30))) g_alt_alone = true;
+        if (!(lp & (1 << 30))) task().alt_alone = true;
         return 0;
       }
-      g_alt_alone = false;
+      task().alt_alone = false;
       if (wp == VK_F4 && (lp & (1 << 29))) {
         Window* top = top_level_of(hwnd);
         if (top) PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -123,14 +120,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SYSKEYUP:
-      if (wp == VK_MENU && g_alt_alone) {
-        g_alt_alone = false;
+      if (wp == VK_MENU && task().alt_alone) {
+        task().alt_alone = false;
         Window* top = top_level_of(hwnd);
         if (top) SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_KEYDOWN:
-      g_alt_alone = false;
+      task().alt_alone = false;
       return 0;
     case WM_SYSCHAR:
       if (wp != VK_SPACE && wp >= ' ') {

@@ -23,12 +23,7 @@ const char kDialogClass[] = "#32770";
 constexpr UINT kVKeyToItem = 0x002E, kCharToItem = 0x002F, kQueryDragIcon = 0x0037,
                kCompareItem = 0x0039;
 
-// Shared, so that the modal loop can still read EndDialog's result when the procedure
-// destroyed the dialog itself.
-std::map<HWND, std::shared_ptr<DialogState>>& states() {
-  static std::map<HWND, std::shared_ptr<DialogState>> m;
-  return m;
-}
+std::map<HWND, std::shared_ptr<DialogState>>& states() { return task().dialogs; }
 
 int16_t px(int v) {
   return static_cast<int16_t>(v);

@@ -9,7 +9,7 @@
 namespace win16::user {
 
 void ensure_layer_classes() {
-  static bool done = false;
+  bool& done = task().layer_classes;
   if (done) return;
   done = true;
   register_button_class();

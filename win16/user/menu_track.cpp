@@ -15,8 +15,8 @@
 
 namespace win16::user {
 
-namespace {
-
+// The state of one tracking of a menu, on the stack of its loop; the task points to it
+// while it runs.
 struct Tracker {
   HWND owner = 0;
   bool has_bar = false;     // the bar of `owner` is tracked (else a TrackPopupMenu pop-up)
@@ -31,7 +31,7 @@ struct Tracker {
   POINT last_mouse{-32768, -32768};
 };
 
-Tracker* g_tracker = nullptr;
+namespace {
 
 const MenuItemRec* item_at(HMENU menu, int index) {
   MenuRec* m = menu_of(menu);
@@ -386,13 +386,13 @@ bool hook(Tracker& t, MSG& m) {
 
 // The loop itself, for the bar or a pop-up; returns when the menu closed.
 void run(Tracker& t) {
-  g_tracker = &t;
+  task().menu_tracker = &t;
   SetCapture(t.owner);
   run_modal_loop([&] { return t.done || !IsWindow(t.owner); },
                  [&](MSG& m) { return hook(t, m); });
   close_popups_from(t, 0);
   t.bar_sel = -1;
-  g_tracker = nullptr;
+  task().menu_tracker = nullptr;
   if (GetCapture() == t.owner) ReleaseCapture();
   if (!IsWindow(t.owner)) return;
   redraw_bar(t);
@@ -410,7 +410,7 @@ void lay_out_bar(Window* w) {
 
 bool start_bar(Tracker& t, Window* w) {
   // A minimized or hidden window shows no bar to track.
-  if (g_tracker || !w || !menu_of(w->menu) || w->minimized || !w->visible) return false;
+  if (task().menu_tracker || !w || !menu_of(w->menu) || w->minimized || !w->visible) return false;
   t.owner = w->hwnd;
   t.has_bar = true;
   t.bar = w->menu;
@@ -422,13 +422,13 @@ bool start_bar(Tracker& t, Window* w) {
 }  // namespace
 
 int tracked_bar_item(Window* w) {
-  if (!g_tracker || !w || !g_tracker->has_bar || g_tracker->owner != w->hwnd) return -1;
-  return g_tracker->bar_sel;
+  if (!task().menu_tracker || !w || !task().menu_tracker->has_bar || task().menu_tracker->owner != w->hwnd) return -1;
+  return task().menu_tracker->bar_sel;
 }
 
 void menu_bar_click(Window* w, int x_in_bar) {
   Tracker t;
-  if (g_tracker || !w || !menu_of(w->menu)) return;
+  if (task().menu_tracker || !w || !menu_of(w->menu)) return;
   lay_out_bar(w);
   int item = menu_bar_item_at(w, x_in_bar, 0);
   if (item < 0) return;
@@ -464,7 +464,7 @@ using namespace win16::user;
 // (4), or its top right with TPM_RIGHTALIGN (8).
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, LPCRECT) {
   Window* w = window_of(hwnd);
-  if (g_tracker || !w || !menu_of(menu)) return FALSE;
+  if (task().menu_tracker || !w || !menu_of(menu)) return FALSE;
   Tracker t;
   t.owner = hwnd;
   SendMessage(hwnd, WM_INITMENU, menu, 0);

@@ -409,8 +409,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, FARPROC proc) {
   auto& timers = task().timers;
   if (!hwnd) {
-    static UINT next_id = 1;
-    id = next_id++;
+    id = task().next_timer_id++;
   }
   for (Timer& t : timers) {
     if (t.hwnd == hwnd && t.id == id) {

@@ -143,8 +143,6 @@ namespace {
 // The system cursors are small fixed handles; a program's own cursors are not used.
 constexpr HCURSOR kArrow = 0xFF00, kIBeam = 0xFF01, kWait = 0xFF02, kCross = 0xFF03, kUp = 0xFF04;
 
-std::atomic<int> g_beeps{0};
-
 }  // namespace
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
@@ -175,10 +173,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 void MessageBeep(UINT) {
-  ++g_beeps;
+  ++task().beeps;
   host::current().beep();
 }
 
 namespace win16::testing {
-int beep_count() { return g_beeps.load(); }
+int beep_count() { return task().beeps.load(); }
 }  // namespace win16::testing

@@ -101,6 +101,18 @@ void reset_task() {
   t.classes.erase(std::remove_if(t.classes.begin(), t.classes.end(),
                                  [](const std::unique_ptr<WindowClass>& c) { return !c->layer_class; }),
                   t.classes.end());
+  // The rest of USER's record goes as well; the layer's classes stay registered, and so
+  // does the flag that says so.
+  t.caret = CaretState{};
+  t.clipboard_open = false;
+  t.clipboard_opener = 0;
+  t.dialogs.clear();
+  t.menu_tracker = nullptr;
+  t.alt_alone = false;
+  t.ctl3d_registered = 0;
+  t.ctl3d_auto_subclass = false;
+  t.next_timer_id = 1;
+  t.beeps = 0;
 }
 
 }  // namespace win16::testing

@@ -6,6 +6,7 @@
 #endif
 
 #include <chrono>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -22,6 +23,19 @@ struct Timer {
   UINT elapse;
   FARPROC proc;
   DWORD due;
+};
+
+struct DialogState;  // dialog.h
+struct Tracker;      // menu_track.cpp
+
+// The caret of the task (caret.cpp): one at a time, in the window that made it.
+struct CaretState {
+  HWND owner = 0;
+  int width = 0, height = 0;
+  int x = 0, y = 0;
+  int hide_count = 1;
+  bool shown = false;
+  bool blinking = false;
 };
 
 struct TaskState {
@@ -49,6 +63,22 @@ struct TaskState {
   bool session_ending = false;
   HWND desktop_hwnd = 0;
   std::vector<HDC> window_dcs;  // GetDC's contexts, until ReleaseDC
+
+  CaretState caret;
+  bool clipboard_open = false;  // OpenClipboard, until CloseClipboard
+  HWND clipboard_opener = 0;
+  // Each dialog's record, shared so that the modal loop can still read EndDialog's result
+  // when the procedure destroyed the dialog itself (dialog.cpp).
+  std::map<HWND, std::shared_ptr<DialogState>> dialogs;
+  Tracker* menu_tracker = nullptr;  // the menu being tracked, 0 when none (menu_track.cpp)
+  bool alt_alone = false;           // Alt went down with no key after it (defwnd.cpp)
+  HINSTANCE ctl3d_registered = 0;   // Ctl3dRegister's instance (ctl3d.cpp)
+  bool ctl3d_auto_subclass = false;
+  UINT next_timer_id = 1;           // for SetTimer without a window
+  // Beeps asked for, read by the tests from their own thread.
+  std::atomic<int> beeps{0};
+  // The layer's control and dialog classes are registered; they outlive a test's reset.
+  bool layer_classes = false;
   // When the host was last shown a surface, on the real clock: during a long run of input
   // the screen is brought up to date once a frame's time has passed.
   std::chrono::steady_clock::time_point last_present{};
