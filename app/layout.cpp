@@ -69,6 +69,8 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
     }
     SetWndFont(field, GetStockObject(ANSI_VAR_FONT));
   }
+  // Files dropped on the window from the desktop's file manager are opened (WM_DROPFILES).
+  DragAcceptFiles(hwnd, TRUE);
   if (Editor->Doc.Path[0]) UpdateCommands(hwnd, OpenSession(hwnd, &Editor->Doc));
   else UpdateCommands(hwnd, 0);
   return 1;

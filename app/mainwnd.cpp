@@ -78,6 +78,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL:
       OnScroll(hwnd, wp, static_cast<int16_t>(LOWORD(lp)), &Editor->Doc);
       return 0;
+    case WM_DROPFILES:
+      if (Editor && OpenDroppedFile(hwnd, static_cast<HDROP>(wp), &Editor->Doc)) UpdateCommands(hwnd, 1);
+      return 0;
     case WM_LBUTTONDOWN:
       OnGridClick(hwnd, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)), &Editor->Doc);
       return 0;

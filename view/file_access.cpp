@@ -40,6 +40,30 @@ int16_t OpenCommand(HWND hwnd, FileState* doc) {
   return OpenSession(hwnd, doc);
 }
 
+// The first file dropped is opened as the Open command opens the file chosen: the open
+// file is closed first (a changed record is asked about, and a failed save keeps it
+// open), and Default to Read Only opens the new one read-only. Further files are left.
+int16_t OpenDroppedFile(HWND hwnd, HDROP drop, FileState* doc) {
+  char path[MAX_PATH_LENGTH + 1];
+  UINT length = DragQueryFile(drop, 0, nullptr, 0);
+  if (DragQueryFile(drop, 0xFFFF, nullptr, 0) == 0 || length == 0) {
+    DragFinish(drop);
+    return 0;
+  }
+  if (length > MAX_PATH_LENGTH) {
+    char shown[MAX_PATH_LENGTH + 1];
+    DragQueryFile(drop, 0, shown, sizeof shown);
+    DragFinish(drop);
+    return WarnPathTooLong(hwnd, shown, length);
+  }
+  DragQueryFile(drop, 0, path, sizeof path);
+  DragFinish(drop);
+  if (doc->FileHandle != 0 && !CloseSession(hwnd, doc)) return 0;
+  doc->OpenReadOnly = Editor->ReadOnly ? 1 : 0;
+  strcpy(doc->Path, path);
+  return OpenSession(hwnd, doc);
+}
+
 int16_t OpenSession(HWND hwnd, FileState* doc) {
   struct stat info;
   char name[256], title[256], size[256];

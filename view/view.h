@@ -6,6 +6,8 @@
 
 // File access.
 int16_t OpenCommand(HWND hwnd, FileState* doc);
+// Opens the first of the files dropped on the window, as Open opens a file; frees the drop.
+int16_t OpenDroppedFile(HWND hwnd, HDROP drop, FileState* doc);
 int16_t OpenSession(HWND hwnd, FileState* doc);
 int16_t ReadBlock(HWND hwnd, FileState* doc);
 int16_t WriteBlock(HWND hwnd, FileState* doc);

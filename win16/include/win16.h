@@ -11,3 +11,4 @@
 #include "win16/controls.h"
 #include "win16/commdlg.h"
 #include "win16/help.h"
+#include "win16/shell.h"

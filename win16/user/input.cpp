@@ -9,6 +9,7 @@ namespace win16::user {
 
 void post_session_end();
 void wheel_event(const host::Event& ev);  // wheel.cpp
+void drop_event(const host::Event& ev);   // drop.cpp
 
 namespace {
 
@@ -201,6 +202,9 @@ void take_host_event(const host::Event& ev) {
       break;
     case host::EventType::MouseWheel:
       wheel_event(ev);
+      break;
+    case host::EventType::DropFiles:
+      drop_event(ev);
       break;
     case host::EventType::CloseRequest:
       if (w && w->enabled) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

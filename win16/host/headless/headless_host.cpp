@@ -330,6 +330,11 @@ void HeadlessHost::set_icon(HostWindowId id, const uint32_t* pixels, int width, 
   image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
 }
 
+void HeadlessHost::accept_files(HostWindowId id, bool accept) {
+  std::lock_guard lock(mutex_);
+  if (Win* w = find(id)) w->info.accepts_files = accept;
+}
+
 HeadlessImage HeadlessHost::icon(HostWindowId id) {
   std::lock_guard lock(mutex_);
   auto it = icons_.find(id);

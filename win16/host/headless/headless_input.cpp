@@ -199,6 +199,16 @@ Event mouse_wheel(HostWindowId window, int x, int y, int notches, uint8_t mods) 
   return ev;
 }
 
+Event drop_files(HostWindowId window, int x, int y, std::vector<std::string> files) {
+  Event ev;
+  ev.type = EventType::DropFiles;
+  ev.window = window;
+  ev.x = x;
+  ev.y = y;
+  ev.files = std::move(files);
+  return ev;
+}
+
 Event window_event(EventType type, HostWindowId window) {
   Event ev;
   ev.type = type;

@@ -32,6 +32,7 @@
 #include "host/sdl/beep.h"
 #include "kernel/cp1252.h"
 #include "host/sdl/keymap.h"
+#include "host/sdl/sdl_drop.h"
 
 namespace win16::host {
 namespace {
@@ -140,6 +141,8 @@ class SdlHost final : public Host {
         SDL_CreateWindow(desc.title.c_str(), desc.x + desc.inner_x, desc.y + desc.inner_y,
                          std::max(1, desc.inner_width), std::max(1, desc.inner_height), flags);
     if (!window) return 0;
+    // Until the layer says otherwise, the window takes no dropped files.
+    sdl::set_drop_target(window, false);
     auto w = std::make_unique<SdlWindow>();
     w->id = next_id_++;
     w->window = window;
@@ -197,6 +200,10 @@ class SdlHost final : public Host {
     release(*it->second);
     windows_.erase(it);
     std::erase_if(pending_, [id](const Event& ev) { return ev.window == id; });
+  }
+
+  void accept_files(HostWindowId id, bool accept) override {
+    if (SdlWindow* w = find(id)) sdl::set_drop_target(w->window, accept);
   }
 
   void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override {
@@ -603,6 +610,11 @@ class SdlHost final : public Host {
         ev.mods = sdl::map_mods(SDL_GetModState());
         return true;
       }
+      case SDL_DROPBEGIN:
+      case SDL_DROPFILE:
+      case SDL_DROPTEXT:
+      case SDL_DROPCOMPLETE:
+        return drops_.take(e, id_of(e.drop.windowID), ev);
       case SDL_WINDOWEVENT:
         return translate_window(e.window, ev);
       case SDL_APP_TERMINATING:
@@ -625,6 +637,7 @@ class SdlHost final : public Host {
   uint8_t buttons_ = 0;
   SDL_Cursor* cursors_[kCursors] = {};
   std::unique_ptr<sdl::Beeper> beeper_;
+  sdl::DropCollector drops_;
 };
 
 }  // namespace

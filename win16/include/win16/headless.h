@@ -56,6 +56,7 @@ struct HeadlessWindow {
   ShowState state = ShowState::Hidden;
   bool topmost = false;
   bool active = false;  // the last window raise_and_focus() gave the focus to
+  bool accepts_files = false;  // the layer said the window takes dropped files
   int z = 0;            // 0 is the top of the stack
   bool presented = false;
   // How many presents the window has had, and what the last one changed (image pixels;
@@ -88,6 +89,7 @@ class HeadlessHost final : public Host {
   void set_clipboard_text(const std::string& text) override;
   std::string clipboard_text() override;
   void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override;
+  void accept_files(HostWindowId id, bool accept) override;
 
   // --- the test side; every call is thread-safe ----------------------------------------
   void push_event(const Event& ev);
@@ -180,6 +182,10 @@ std::vector<Event> click(HostWindowId window, int x, int y, uint8_t button = 1,
                          bool double_click = false, uint8_t mods = 0);
 // notches > 0 turns the wheel away from the user.
 Event mouse_wheel(HostWindowId window, int x, int y, int notches, uint8_t mods = 0);
+// Files let go over a point of the window, as a file manager drops them. A host that
+// advertises drops only where the layer takes them would not deliver this to a window
+// that does not (HeadlessWindow::accepts_files); tests may, to see the layer refuse it.
+Event drop_files(HostWindowId window, int x, int y, std::vector<std::string> files);
 // CloseRequest, FocusIn, FocusOut, Minimized, Restored, Expose.
 Event window_event(EventType type, HostWindowId window);
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace win16::host {
 
@@ -68,6 +69,7 @@ enum class EventType : uint8_t {
   Expose,        // the host lost the window's pixels: present the whole image again
   SessionEnd,    // the desktop session ends or the process got SIGTERM
   Wake,          // posted by wake() from any thread
+  DropFiles,     // files: dropped on the window from the desktop; x, y: where
 };
 
 // Key modifier bits as the host reports them at the time of the event.
@@ -95,6 +97,8 @@ struct Event {
   int wheel = 0;  // notches
   // Resized.
   int width = 0, height = 0;
+  // DropFiles: full paths, as the file system spells them.
+  std::vector<std::string> files;
 };
 
 class Host {
@@ -140,6 +144,10 @@ class Host {
   virtual void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) {
     (void)id, (void)pixels, (void)width, (void)height;
   }
+
+  // Whether the desktop may drop files on the window (drag and drop). Windows start
+  // without; the layer calls this as its windows call DragAcceptFiles.
+  virtual void accept_files(HostWindowId id, bool accept) { (void)id, (void)accept; }
 };
 
 // The host in use; created on first call by host_select.cpp: the headless host when the
