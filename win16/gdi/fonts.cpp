@@ -47,7 +47,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace win16::gdi {
 
@@ -610,6 +612,34 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   RealizedFont& out = *rf;
   l.fonts.emplace(key, std::move(rf));
   return out;
+}
+
+namespace {
+
+// Joins the thread that prepares the fonts when the process ends, before the statics it
+// uses go.
+struct Preparer {
+  std::thread thread;
+  ~Preparer() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+}  // namespace
+
+void prepare_fonts_in_background(int scale) {
+  static std::once_flag once;
+  std::call_once(once, [scale] {
+    // Made here first, so that they outlive the preparer.
+    const std::vector<StockFont>& stock = stock_fonts();
+    static Preparer preparer;
+    preparer.thread = std::thread([&stock, scale] {
+      DeviceDesc screen;
+      screen.surface_scale = scale;
+      for (const StockFont& s : stock)
+        realize_font(s.lf, s.lf.lfHeight, s.lf.lfWidth, s.index, screen);
+    });
+  });
 }
 
 RealizedFont& dc_realized_font(DC& dc) {

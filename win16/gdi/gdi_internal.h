@@ -20,6 +20,11 @@ namespace win16::gdi {
 // the text trace. What the DC draws is added to `damage` (surface pixels) when it is given.
 HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
                       HWND owner, Damage* damage = nullptr);
+// Loads the font machinery (fontconfig's configuration and caches, FreeType, the stock
+// fonts) on a thread of its own, once, so that it is ready when the first window draws
+// text: a program that shows a splash box and waits spends the wait on it instead of
+// loading it afterwards. Drawing that comes first simply waits for the same work.
+void prepare_fonts_in_background(int scale);
 // Narrows the clip of a DC made by create_surface_dc (BeginPaint's update rectangle).
 void set_dc_clip(HDC dc, const RECT& clip_in_surface);
 // Deletes a DC made by create_surface_dc; objects selected into it are not deleted.

@@ -1,5 +1,6 @@
 // Window classes and windows: creation, destruction, geometry, styles and texts.
 #include <algorithm>
+#include <string_view>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -296,6 +297,10 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     parent_w->children.push_back(hwnd);
   } else {
     task().top_levels.push_back(hwnd);
+    // The first window of a real desktop: the fonts load while the program goes on (the
+    // splash box waits a second before the main window draws any text). The headless
+    // host's tests keep to one thread.
+    if (std::string_view(host::current().name()) != "headless") gdi::prepare_fonts_in_background(1);
     ensure_surface(w);
     w->host_id = host::current().create_window(host_desc(w));
     if (w->host_id) task().host_windows[w->host_id] = hwnd;
