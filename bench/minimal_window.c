@@ -8,7 +8,7 @@
  * program without dirty rectangles would. --path chooses how: "renderer" is what a
  * minimal SDL2 program does (SDL's default renderer, which on a machine without a GPU is
  * OpenGL emulated in software), "software" SDL's software renderer, "surface" the window
- * surface. --loop N presents N whole pictures at once after the window is shown, prints
+ * surface in shared memory (the path Bytana's SDL host takes). --loop N presents N whole pictures at once after the window is shown, prints
  * the wall and CPU time per present and ends (to compare the paths). */
 #include <SDL.h>
 #include <stdio.h>
@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     if (!strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
     else if (!strcmp(argv[i], "--loop") && i + 1 < argc) loop = atoi(argv[++i]);
   }
+  /* The window surface is SDL's own 2D path only with this hint: by default SDL backs it
+   * with an OpenGL texture. */
+  if (!strcmp(path, "surface")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
     return 1;

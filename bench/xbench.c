@@ -6,8 +6,8 @@
  *     Starts the program and waits for a window whose name contains TITLE to be
  *     mapped. Prints, each as "key=value": first_ms (exec to the first window mapped),
  *     first_cpu_ms, main_ms (exec to the TITLE window mapped), main_cpu_ms; then waits
- *     HOLD_MS and prints rss_kb and idle_cpu_ms (CPU used during the hold), and ends the
- *     program.
+ *     HOLD_MS and prints rss_kb and hold_cpu_ms (CPU used during the hold), then
+ *     idle_cpu_ms (CPU used in the second after it), and ends the program.
  *   xbench keys TITLE COUNT KEYSYM -- PROGRAM ARGS...
  *     Starts the program, waits for its TITLE window and for it to be idle, gives it the
  *     focus and presses and releases KEYSYM (e.g. Next) COUNT times at once. Prints
@@ -112,7 +112,7 @@ static pid_t launch(char** argv) {
   return pid;
 }
 
-/* Waits until a window of the program whose name begins with `title` is mapped; notes
+/* Waits until a window of the program whose name contains `title` is mapped; notes
  * the first mapped window too. Windows are watched from their creation (under a window
  * manager they are mapped inside its frame, where the root does not see it). */
 static Window wait_mapped(Display* dpy, pid_t pid, double t0, const char* title, double* first_ms,
@@ -133,6 +133,11 @@ static Window wait_mapped(Display* dpy, pid_t pid, double t0, const char* title,
           *first_cpu = cpu_ms(pid);
         }
         if (name_matches(dpy, w, title)) {
+          char* name = NULL;
+          if (XFetchName(dpy, w, &name) && name) {
+            printf("window=%s\n", name);
+            XFree(name);
+          }
           *main_ms = t - t0;
           *main_cpu = cpu_ms(pid);
           return w;
@@ -246,7 +251,11 @@ int main(int argc, char** argv) {
            main_ms, main_cpu);
     double c0 = cpu_ms(pid);
     usleep(hold * 1000);
-    printf("rss_kb=%ld\nidle_cpu_ms=%.1f\n", rss_kb(pid), cpu_ms(pid) - c0);
+    double c1 = cpu_ms(pid);
+    printf("rss_kb=%ld\nhold_cpu_ms=%.1f\n", rss_kb(pid), c1 - c0);
+    fflush(stdout);
+    usleep(1000 * 1000);
+    printf("idle_cpu_ms=%.1f\n", cpu_ms(pid) - c1);
     end_program(pid);
     return 0;
   }

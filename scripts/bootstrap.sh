@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox poppler-utils desktop-file-utils
+  libxtst-dev
   xxd locales cups-daemon cups-client
 )
 
