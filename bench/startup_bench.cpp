@@ -1,10 +1,13 @@
-// Start-up and repaint costs on the headless host.
+// Start-up and repaint costs in process, on the headless host; bench/real_window_bench.sh
+// measures the real binary's start on a real display.
 //
-// StartToMainWindow: from WinMain's start until the main window is shown and the program
-// waits for input. The one-second splash runs on the virtual clock, so it costs nothing
-// here: the figure is the start-up without the splash.
-// FullRepaint: a 615 x 395 window with 32 lines of text repainted and shown; the counter
-// frame_ratio is the time as a share of one 60 Hz frame (16.7 ms).
+// StartToMainWindow_InProcess: from WinMain's start until the main window is shown and
+// the program waits for input, in a process that has started the program before (fonts
+// and caches are warm). The one-second splash runs on the virtual clock, so it costs
+// nothing here: the figure is the start-up without the splash.
+// FullRepaint_InProcess: a 615 x 395 window with 32 lines of text repainted and presented
+// to the host (presents_per_repaint counts them); frame_ratio is the wall time as a share
+// of one 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +25,7 @@ static double FrameRatio(const benchmark::State& state, std::chrono::steady_cloc
   return state.iterations() ? seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0) : 0.0;
 }
 
-static void StartToMainWindow(benchmark::State& state) {
+static void StartToMainWindow_InProcess(benchmark::State& state) {
   for (auto _ : state) {
     Scenario s;
     auto t0 = std::chrono::steady_clock::now();
@@ -33,7 +36,7 @@ static void StartToMainWindow(benchmark::State& state) {
     s.wait_end();
   }
 }
-BENCHMARK(StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartToMainWindow_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static LRESULT CALLBACK TextWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
@@ -54,7 +57,7 @@ static LRESULT CALLBACK TextWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-static void FullRepaint(benchmark::State& state) {
+static void FullRepaint_InProcess(benchmark::State& state) {
   Scenario s;
   HWND window = 0;
   bool done = false;
@@ -70,16 +73,25 @@ static void FullRepaint(benchmark::State& state) {
     while (!done && GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
     return 0;
   });
+  uint32_t id = win16::testing::host_window(window);
+  auto presents = [&] {
+    for (const auto& w : s.host().windows())
+      if (w.id == id) return w.present_count;
+    return 0;
+  };
+  int before = presents();
   auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     InvalidateRect(window, nullptr, TRUE);
     s.settle();
   }
   state.counters["frame_ratio"] = FrameRatio(state, started);
+  state.counters["presents_per_repaint"] =
+      state.iterations() ? (presents() - before) / static_cast<double>(state.iterations()) : 0;
   done = true;
   PostMessage(window, WM_NULL, 0, 0);
   s.wait_end();
 }
-BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRepaint_InProcess)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
