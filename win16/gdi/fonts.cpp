@@ -214,6 +214,14 @@ struct Library {
 // It is freed when the process ends.
 void release_font_library();
 
+// The thread of prepare_fonts_in_background. It lives as long as the process (never
+// destroyed, so the order of the statics' destruction does not matter); the release of the
+// library at exit joins it first.
+std::thread& preparer() {
+  static std::thread* t = new std::thread;
+  return *t;
+}
+
 Library& lib() {
   static Library* l = [] {
     auto* n = new Library;
@@ -231,6 +239,8 @@ Library& lib() {
 // data. Cairo may keep font faces in its caches until the process ends; it no longer
 // draws with them then.
 void release_font_library() {
+  // The thread that prepares the fonts may still be at work at the very start.
+  if (preparer().joinable()) preparer().join();
   Library& l = lib();
   std::lock_guard<std::mutex> guard(l.lock);
   for (auto& [key, rf] : l.fonts) {
@@ -614,26 +624,12 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   return out;
 }
 
-namespace {
-
-// Joins the thread that prepares the fonts when the process ends, before the statics it
-// uses go.
-struct Preparer {
-  std::thread thread;
-  ~Preparer() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
-}  // namespace
-
 void prepare_fonts_in_background(int scale) {
   static std::once_flag once;
   std::call_once(once, [scale] {
     // Made here first, so that they outlive the preparer.
     const std::vector<StockFont>& stock = stock_fonts();
-    static Preparer preparer;
-    preparer.thread = std::thread([&stock, scale] {
+    preparer() = std::thread([&stock, scale] {
       DeviceDesc screen;
       screen.surface_scale = scale;
       for (const StockFont& s : stock)
