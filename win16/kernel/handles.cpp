@@ -1,6 +1,7 @@
 #include "kernel/handles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -8,9 +9,13 @@
 namespace win16 {
 namespace {
 
+// A slot's fields are atomics so that handle_get can read them without the lock: it
+// is called for every file read, drawing call and message, far more often than handles
+// come and go. Writers change slots under the lock and bump `version` before (to odd)
+// and after (to even); a reader that sees the version change, or odd, reads again.
 struct Slot {
-  HandleKind kind = HandleKind::None;
-  void* object = nullptr;
+  std::atomic<HandleKind> kind{HandleKind::None};
+  std::atomic<void*> object{nullptr};
 };
 
 // Handles are handed out in increasing order and reused only after the counter wraps,
@@ -21,6 +26,7 @@ struct Slot {
 constexpr uint32_t kFirst = 0x0100, kLast = 0xFEFF;
 struct Table {
   std::mutex lock;
+  std::atomic<uint32_t> version{0};
   std::vector<Slot> slots = std::vector<Slot>(65536);
   uint32_t next = kFirst;
   uint32_t live = 0;
@@ -54,6 +60,14 @@ TaskEnd& task_end() {
     return made;
   }();
   return *t;
+}
+
+// Changes one slot; the caller holds the lock.
+void set_slot(Table& t, uint32_t h, HandleKind kind, void* object) {
+  t.version.fetch_add(1, std::memory_order_acq_rel);
+  t.slots[h].kind.store(kind, std::memory_order_relaxed);
+  t.slots[h].object.store(object, std::memory_order_relaxed);
+  t.version.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace
@@ -96,8 +110,8 @@ uint16_t handle_alloc(HandleKind kind, void* object) {
   for (;;) {
     uint32_t h = t.next;
     t.next = t.next >= kLast ? kFirst : t.next + 1;
-    if (t.slots[h].kind == HandleKind::None) {
-      t.slots[h] = Slot{kind, object};
+    if (t.slots[h].kind.load(std::memory_order_relaxed) == HandleKind::None) {
+      set_slot(t, h, kind, object);
       ++t.live;
       return static_cast<uint16_t>(h);
     }
@@ -107,22 +121,29 @@ uint16_t handle_alloc(HandleKind kind, void* object) {
 void handle_free(uint16_t handle) {
   Table& t = table();
   std::lock_guard<std::mutex> g(t.lock);
-  if (handle == 0 || t.slots[handle].kind == HandleKind::None) return;
-  t.slots[handle] = Slot{};
+  if (handle == 0 || t.slots[handle].kind.load(std::memory_order_relaxed) == HandleKind::None) return;
+  set_slot(t, handle, HandleKind::None, nullptr);
   --t.live;
 }
 
 void* handle_get(uint16_t handle, HandleKind kind) {
+  if (handle == 0) return nullptr;
   Table& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
   const Slot& s = t.slots[handle];
-  return (handle != 0 && s.kind == kind) ? s.object : nullptr;
+  for (;;) {
+    uint32_t before = t.version.load(std::memory_order_acquire);
+    if (before & 1) continue;
+    HandleKind k = s.kind.load(std::memory_order_relaxed);
+    void* object = s.object.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (t.version.load(std::memory_order_relaxed) == before) return k == kind ? object : nullptr;
+  }
 }
 
 HandleKind handle_kind(uint16_t handle) {
   Table& t = table();
   std::lock_guard<std::mutex> g(t.lock);
-  return t.slots[handle].kind;
+  return t.slots[handle].kind.load(std::memory_order_relaxed);
 }
 
 }  // namespace win16
