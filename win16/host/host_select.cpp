@@ -99,7 +99,10 @@ Host* create_host() {
 
 }  // namespace
 
-bool take_termination_request() { return g_terminate.exchange(false); }
+bool take_termination_request() {
+  // Looked at before every poll: a load, and the exchange only when a signal came.
+  return g_terminate.load(std::memory_order_relaxed) && g_terminate.exchange(false);
+}
 
 Host& current() {
   if (Host* host = g_current.load(std::memory_order_acquire)) return *host;

@@ -88,6 +88,9 @@ bool present_window(Window* w) {
 }
 
 void present_all() {
+  // Asked after every empty poll (a search asks before each piece of its work), so the
+  // common case, nothing to show, costs no copy of the window list.
+  if (!has_damage()) return;
   for (HWND h : std::vector<HWND>(task().top_levels)) present_window(window_of(h));
 }
 

@@ -44,6 +44,7 @@ void HeadlessHost::destroy_window(HostWindowId id) {
   std::erase_if(windows_, [id](const Win& w) { return w.info.id == id; });
   std::erase(stack_, id);
   std::erase_if(queue_, [id](const Event& ev) { return ev.window == id; });
+  queued_.store(queue_.size(), std::memory_order_release);
   if (active_ == id) active_ = 0;
 }
 
@@ -163,6 +164,14 @@ void HeadlessHost::present(HostWindowId id, const uint8_t* pixels, int width, in
 }
 
 bool HeadlessHost::next_event(Event& ev, bool wait) {
+  if (!wait && queued_.load(std::memory_order_acquire) == 0) {
+    if (!take_termination_request()) return false;
+    std::lock_guard lock(mutex_);
+    ev = Event{};
+    ev.type = EventType::SessionEnd;
+    idle_ = false;
+    return true;
+  }
   std::unique_lock lock(mutex_);
   for (;;) {
     if (take_termination_request()) {
@@ -174,6 +183,7 @@ bool HeadlessHost::next_event(Event& ev, bool wait) {
     if (!queue_.empty()) {
       ev = queue_.front();
       queue_.pop_front();
+      queued_.store(queue_.size(), std::memory_order_release);
       idle_ = false;
       return true;
     }
@@ -254,6 +264,7 @@ void HeadlessHost::push_events(const std::vector<Event>& events) {
       }
     }
     queue_.push_back(ev);
+    queued_.store(queue_.size(), std::memory_order_release);
   }
   cv_.notify_all();
 }

@@ -25,6 +25,7 @@
 #error "test hooks of the win16 layer: only the layer and its tests include this header"
 #endif
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -144,6 +145,9 @@ class HeadlessHost final : public Host {
   HostWindowId next_id_ = 1;
   HostWindowId active_ = 0;
   std::deque<Event> queue_;
+  // The queue's length, readable without the lock: a poll of an empty queue (a search
+  // asks before each piece of its work) then costs one load.
+  std::atomic<size_t> queued_{0};
   bool woken_ = false;
   bool resumed_ = false;
   bool idle_ = false;
