@@ -9,8 +9,8 @@
 // user pressed Escape.
 //
 // Inside a window the first byte of the pattern is looked for with memchr (for Ignore
-// Case, its two cases, each with memchr), and only where it stands is the rest compared:
-// the same first match as comparing position by position, at a fraction of the cost.
+// Case, a letter in both its cases), and only where it stands is the rest compared: the
+// same first match as comparing position by position, at a fraction of the cost.
 //
 // Two things the plain loop would do wrong are not done. A window whose read failed does
 // not hold the file's bytes, so its positions are not compared: what is left in the
@@ -35,6 +35,13 @@ static int16_t SameFolded(const BYTE* a, const BYTE* b, uint16_t count) {
   return 1;
 }
 
+// The first position from `from` below `positions` that holds the byte, or `positions`.
+static int32_t NextByte(const BYTE* window, int32_t from, int32_t positions, BYTE b) {
+  if (from >= positions) return positions;
+  const void* hit = memchr(window + from, b, static_cast<size_t>(positions - from));
+  return hit ? static_cast<int32_t>(static_cast<const BYTE*>(hit) - window) : positions;
+}
+
 // The first position below `positions` in the window where the pattern starts, or -1.
 static int32_t FindExact(const BYTE* window, int32_t positions, const BYTE* pattern, uint16_t length) {
   int32_t at = 0;
@@ -42,31 +49,27 @@ static int32_t FindExact(const BYTE* window, int32_t positions, const BYTE* patt
     const void* hit = memchr(window + at, pattern[0], static_cast<size_t>(positions - at));
     if (!hit) return -1;
     at = static_cast<int32_t>(static_cast<const BYTE*>(hit) - window);
-    if (memcmp(window + at + 1, pattern + 1, length - 1u) == 0) return at;
+    // The second byte first: most first-byte hits end there, without a call.
+    if (length == 1 || (window[at + 1] == pattern[1] && memcmp(window + at + 2, pattern + 2, length - 2u) == 0))
+      return at;
     ++at;
   }
   return -1;
 }
 
 // The same without regard to the case of ASCII letters. A first byte that is a letter is
-// looked for in both its cases; the nearer hit is tried first.
+// looked for in both its cases, each with memchr; the nearer hit is tried first.
 static int32_t FindFolded(const BYTE* window, int32_t positions, const BYTE* pattern, uint16_t length) {
   BYTE small = FoldByte(pattern[0]);
   BYTE capital = small >= 'a' && small <= 'z' ? static_cast<BYTE>(small - 0x20) : small;
-  // The next position of each case at or after `from`, or `positions` when there is none.
-  auto next = [&](BYTE b, int32_t from) -> int32_t {
-    if (from >= positions) return positions;
-    const void* hit = memchr(window + from, b, static_cast<size_t>(positions - from));
-    return hit ? static_cast<int32_t>(static_cast<const BYTE*>(hit) - window) : positions;
-  };
-  int32_t next_small = next(small, 0);
-  int32_t next_capital = capital == small ? positions : next(capital, 0);
+  int32_t next_small = NextByte(window, 0, positions, small);
+  int32_t next_capital = capital == small ? positions : NextByte(window, 0, positions, capital);
   for (;;) {
     int32_t at = next_small < next_capital ? next_small : next_capital;
     if (at >= positions) return -1;
     if (SameFolded(window + at + 1, pattern + 1, static_cast<uint16_t>(length - 1))) return at;
-    if (at == next_small) next_small = next(small, at + 1);
-    else next_capital = next(capital, at + 1);
+    if (at == next_small) next_small = NextByte(window, at + 1, positions, small);
+    else next_capital = NextByte(window, at + 1, positions, capital);
   }
 }
 
