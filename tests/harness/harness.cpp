@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "test_files.h"
 
 #include "wapi/wapi.h"
 
@@ -167,17 +168,9 @@ UINT Scenario::menu_state(UINT id) {
   return GetMenuState(menu, id, MF_BYCOMMAND);
 }
 
-std::string Scenario::read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Scenario::read_file(const std::string& path) { return slurp(path); }
 
-void Scenario::write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
+void Scenario::write_file(const std::string& path, const std::string& content) { put(path, content); }
 
 std::string Scenario::screenshot(const std::string& name, HWND window) {
   std::string folder = fs::current_path().string() + "/test-screens";

@@ -70,6 +70,9 @@ class Scenario {
   HWND main_window();
   HWND find(const std::string& caption) { return win16::testing::find_top_level(caption); }
   std::string text(HWND hwnd) { return win16::testing::window_text(hwnd); }
+  // The text of one of the main window's fields, named by its id in res/ids.h (ID_RECORD,
+  // ID_OFFSET, ID_FILE ...).
+  std::string field(int id) { return text(GetDlgItem(main_window(), id)); }
   // The state bits (MF_GRAYED, MF_CHECKED ...) of a command of the main window's menu.
   UINT menu_state(UINT id);
   bool menu_enabled(UINT id) { return !(menu_state(id) & (MF_GRAYED | MF_DISABLED)); }

@@ -158,7 +158,7 @@ TEST(FileSafety, AFileWithNoWriteBitIsWriteProtectedForEveryUserRootToo) {
     if (yes) {
       ASSERT_NE(Editor->Doc.FileHandle, 0);
       EXPECT_EQ(Editor->Doc.Writable, 0);
-      EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_MODE)), "Read Only Access");
+      EXPECT_EQ(s.field(ID_MODE), "Read Only Access");
       EXPECT_FALSE(s.menu_enabled(CMD_EDITHEX));
       s.ctrl('K');
       s.type("41");

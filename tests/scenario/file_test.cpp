@@ -44,7 +44,6 @@ struct FileScenario {
   }
   FileState& doc() { return Editor->Doc; }
   HWND main() { return s->main_window(); }
-  std::string field(int id) { return s->text(GetDlgItem(main(), id)); }
 };
 
 bool has_text(const std::string& needle) {
@@ -59,13 +58,13 @@ TEST(Files, A300ByteFileHasTwoRecordsAndSavingTheLastWritesOnly44Bytes) {
   FileScenario f("F300.bin", pattern(300));
   f.start();
   EXPECT_EQ(f.s->text(f.main()), "F300.BIN - Bytana");
-  EXPECT_EQ(f.field(ID_SIZE), "300 Bytes (300) (EOF:0x00012B)");
-  EXPECT_EQ(f.field(ID_MODE), "Read / Write Access");
-  EXPECT_EQ(f.field(ID_RECORD), "0x0000 (0)");
+  EXPECT_EQ(f.s->field(ID_SIZE), "300 Bytes (300) (EOF:0x00012B)");
+  EXPECT_EQ(f.s->field(ID_MODE), "Read / Write Access");
+  EXPECT_EQ(f.s->field(ID_RECORD), "0x0000 (0)");
   EXPECT_EQ(f.doc().RecordCount, 2);
   f.s->key(VK_NEXT);
   EXPECT_EQ(f.doc().CurrentRecord, 1);
-  EXPECT_EQ(f.field(ID_RECORD), "0x0001 (1)");
+  EXPECT_EQ(f.s->field(ID_RECORD), "0x0001 (1)");
   std::string data = pattern(300);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(f.doc().RecordBuffer), 44), data.substr(256));
   for (int i = 44; i < 256; ++i) ASSERT_EQ(f.doc().RecordBuffer[i], 0) << i;
@@ -101,7 +100,7 @@ TEST(Files, TheLargestFileOpensAndOneByteMoreIsRefused) {
     EXPECT_EQ(f.doc().RecordCount, 32768);
     f.s->key(VK_NEXT, MOD_CTRL);
     EXPECT_EQ(f.doc().CurrentRecord, 32767);
-    EXPECT_EQ(f.field(ID_RECORD), "0x7FFF (32767)");
+    EXPECT_EQ(f.s->field(ID_RECORD), "0x7FFF (32767)");
     EXPECT_EQ(GetScrollPos(RecordScroll, SB_CTL), 32767);
   }
   {
@@ -187,7 +186,7 @@ TEST(Files, AFileTheUserCannotWriteIsOfferedReadOnly) {
     f.s->key(yes ? VK_RETURN : 'N');
     if (yes) {
       EXPECT_NE(f.doc().FileHandle, 0);
-      EXPECT_EQ(f.field(ID_MODE), "Read Only Access");
+      EXPECT_EQ(f.s->field(ID_MODE), "Read Only Access");
       EXPECT_FALSE(f.s->menu_enabled(CMD_EDITHEX));
       f.s->type("41");  // nothing happens, not even a beep
       EXPECT_EQ(f.s->beeps(), 1);  // the one before the question
@@ -206,13 +205,13 @@ TEST(Files, TheReadOnlyOptionOpensWithoutAsking) {
   FileScenario f("plain.bin", pattern(10), "[Options]\nReadOnly=1\n");
   f.start();
   EXPECT_FALSE(f.s->find("Open File"));
-  EXPECT_EQ(f.field(ID_MODE), "Read Only Access");
+  EXPECT_EQ(f.s->field(ID_MODE), "Read Only Access");
 }
 
 TEST(Files, WithFullNameOffTheFieldShowsTheLowerCaseName) {
   FileScenario f("Data.BIN", pattern(10), "[Options]\nFullName=0\n");
   f.start();
-  EXPECT_EQ(f.field(ID_FILE), "data.bin");
+  EXPECT_EQ(f.s->field(ID_FILE), "data.bin");
   EXPECT_EQ(f.s->text(f.main()), "DATA.BIN - Bytana");
 }
 
@@ -374,7 +373,7 @@ TEST(Navigation, CursorKeysWrapThroughTheRecord) {
   }
   MoveCursor(f.main(), 16);
   f.s->settle();
-  EXPECT_EQ(f.field(ID_OFFSET), "0x10 (16)");
+  EXPECT_EQ(f.s->field(ID_OFFSET), "0x10 (16)");
 }
 
 TEST(Navigation, ClicksInTheGapsDoNothing) {

@@ -195,7 +195,7 @@ TEST(Goto, TheCommandKeepsTheCursorEndsEditingAndAsksForAChangedRecordFirst) {
   EXPECT_EQ(g.doc().Cursor, 6);  // the byte after the one typed over
   EXPECT_EQ(EditMode, EDIT_NONE);
   EXPECT_EQ(LowNibble, 0);
-  EXPECT_EQ(g.s->text(GetDlgItem(g.s->main_window(), ID_RECORD)), "0x0003 (3)");
+  EXPECT_EQ(g.s->field(ID_RECORD), "0x0003 (3)");
   EXPECT_TRUE(g.s->menu_enabled(CMD_TOP));
   // The toolbar button does the same as the menu command; going to the record on screen
   // reads it from the file again.

@@ -161,10 +161,10 @@ TEST(Layout, TheBundledSampleShowsItsFirstRecord) {
   Scenario::write_file(path, Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
   s.start_with_command_line(path);
   EXPECT_EQ(s.text(s.main_window()), "SAMPLE.BIN - Bytana");
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_FILE)), "sample.bin");
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_SIZE)), "1.2 K Bytes (1239) (EOF:0x0004D6)");
+  EXPECT_EQ(s.field(ID_FILE), "sample.bin");
+  EXPECT_EQ(s.field(ID_SIZE), "1.2 K Bytes (1239) (EOF:0x0004D6)");
   MoveCursor(s.main_window(), 1);
   s.settle();
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_BINARY)), "01111001 (121)");
+  EXPECT_EQ(s.field(ID_BINARY), "01111001 (121)");
   s.screenshot("sample");
 }

@@ -67,5 +67,5 @@ TEST(OpenCommand, TheReadOnlyBoxStartsFromTheOptionAndIsTaken) {
   CheckDlgButton(open, IDC_OPEN_READONLY, 0);
   s.type(file);
   s.key(VK_RETURN);
-  EXPECT_EQ(s.text(GetDlgItem(s.main_window(), ID_MODE)), "Read / Write Access");
+  EXPECT_EQ(s.field(ID_MODE), "Read / Write Access");
 }

@@ -37,7 +37,6 @@ struct FileScenario {
   void start() { s->start_with_command_line(path); }
   FileState& doc() { return Editor->Doc; }
   HWND main() { return s->main_window(); }
-  std::string field(int id) { return s->text(GetDlgItem(main(), id)); }
   // Dismisses the warning with this caption; false when there was none.
   bool dismiss(const std::string& caption) {
     if (!s->find(caption)) return false;
@@ -69,8 +68,8 @@ void ExpectNotRead(FileScenario& f) {
   EXPECT_FALSE(f.s->menu_enabled(CMD_EDITHEX));
   EXPECT_FALSE(f.s->menu_enabled(CMD_EDITSTRING));
   EXPECT_TRUE(f.s->menu_enabled(CMD_REVERT));  // Revert reads it again
-  EXPECT_EQ(f.field(ID_OFFSET), "");
-  EXPECT_EQ(f.field(ID_BINARY), "");
+  EXPECT_EQ(f.s->field(ID_OFFSET), "");
+  EXPECT_EQ(f.s->field(ID_BINARY), "");
   f.s->ctrl('K');
   f.s->type("41");
   f.s->ctrl('E');
@@ -95,7 +94,7 @@ TEST(NotRead, AFailedReadAtOpenWritesNothingAndTheNextReadClearsTheMark) {
     InvalidateRect(f.main(), nullptr, TRUE);
     f.s->settle();
     EXPECT_FALSE(drew("03 0A 11")) << error;
-    EXPECT_EQ(f.field(ID_RECORD), "0x0000 (0)");
+    EXPECT_EQ(f.s->field(ID_RECORD), "0x0000 (0)");
     ExpectNotRead(f);
     // Leaving the record asks nothing; the next record reads and the mark is gone.
     f.s->key(VK_NEXT);
@@ -124,7 +123,7 @@ TEST(NotRead, AFailedReadAtPgDnNeverCopiesTheLastRecordIntoTheNext) {
   f.s->key(VK_NEXT);
   ASSERT_TRUE(f.dismiss("Read File Block"));
   EXPECT_EQ(f.doc().CurrentRecord, 1);
-  EXPECT_EQ(f.field(ID_RECORD), "0x0001 (1)");
+  EXPECT_EQ(f.s->field(ID_RECORD), "0x0001 (1)");
   ExpectNotRead(f);
   // Closing and exiting ask nothing and write nothing.
   f.s->ctrl('Q');
@@ -145,7 +144,7 @@ TEST(NotRead, RevertReadsTheRecordAgainWithoutAsking) {
   EXPECT_FALSE(f.doc().NotRead);
   EXPECT_EQ(f.doc().RecordBuffer[0], static_cast<BYTE>(pattern(300)[256]));
   EXPECT_EQ(f.doc().RecordBuffer[44], 0);
-  EXPECT_EQ(f.field(ID_OFFSET), "0x00 (0)");
+  EXPECT_EQ(f.s->field(ID_OFFSET), "0x00 (0)");
   EXPECT_TRUE(f.s->menu_enabled(CMD_EDITHEX));
   EXPECT_FALSE(f.s->menu_enabled(CMD_REVERT));
 }

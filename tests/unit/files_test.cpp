@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
 #include "win16.h"
 #include "win16/testing_files.h"
 
@@ -27,16 +28,8 @@ namespace {
 
 using win16::testing::FileCall;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using bytana::test::put;
+using bytana::test::slurp;
 
 std::string pattern(size_t n) {
   std::string s(n, '\0');

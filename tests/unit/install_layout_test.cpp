@@ -11,8 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "test_files.h"
 #include "win16.h"
 #include "win16/testing.h"
+
+using bytana::test::put;
 
 namespace {
 
@@ -35,9 +38,6 @@ class InstallLayout : public ::testing::Test {
     win16::testing::set_module_path("");
     std::error_code ec;
     fs::remove_all(dir, ec);
-  }
-  static void put(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
   }
   std::string found(const std::string& path, UINT style = OF_READ | OF_EXIST | OF_SEARCH) {
     OFSTRUCT of;
