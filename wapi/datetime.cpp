@@ -11,11 +11,15 @@
 
 #define TEXT_MAX 255
 
-// The C locale, kept for the run: every conversion uses it explicitly, so that a program
-// or library that switched the process to the user's locale changes no name.
-static locale_t EnglishLocale(void) {
+// strftime in the C locale, kept for the run: every conversion names it explicitly, so
+// that a program or library that switched the process to the user's locale changes no
+// name.
+static size_t EnglishTime(char* out, size_t size, const char* format, const struct tm* parts) {
   static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return c_locale;
+  // The C library builds the C locale without memory, so it is always there; should it
+  // not be, the process locale's names are better than none.
+  if (!c_locale) return strftime(out, size, format, parts);
+  return strftime_l(out, size, format, parts, c_locale);
 }
 
 // The local time of `when` (the clock when null). Local time follows TZ as it is now.
@@ -89,7 +93,7 @@ char* DateText(const time_t* when, char* destination) {
       continue;
     }
     char text[81];
-    if (strftime_l(text, sizeof text, element, &parts, EnglishLocale()) == 0) continue;
+    if (EnglishTime(text, sizeof text, element, &parts) == 0) continue;
     Append(result, drop && text[0] == '0' ? text + 1 : text);
   }
   return Deliver(result, destination);
@@ -123,7 +127,7 @@ static void FormatTime(char* result, const char* format, const struct tm* parts)
     if (n > TEXT_MAX) n = TEXT_MAX;
     memcpy(piece, start, n);
     piece[n] = 0;
-    if (strftime_l(text, sizeof text, piece, parts, EnglishLocale()) > 0) Append(result, text);
+    if (EnglishTime(text, sizeof text, piece, parts) > 0) Append(result, text);
   }
 }
 
