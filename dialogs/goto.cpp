@@ -19,7 +19,7 @@ static void ShowWorkingRecord(HWND dialog) {
 }
 
 static void ReadField(HWND dialog, RecordEntry* entry, char* text) {
-  GetDlgItemText(dialog, IDC_GOTO_NUMBER, text, RECORD_TEXT_MAX + 1);
+  GetDlgItemText(dialog, IDC_GOTO_NUMBER, text, RECORD_FIELD_MAX + 1);
   ReadRecordEntry(text, GotoInHex, entry);
 }
 
@@ -28,7 +28,7 @@ static void ReadField(HWND dialog, RecordEntry* entry, char* text) {
 // number is written across exactly, so that a base switch never changes what the field
 // says (keeping only its low bits would turn 4294967322 into 1A).
 static void SwitchBase(HWND dialog, int16_t hex) {
-  char text[RECORD_TEXT_MAX + 1], number[RECORD_NUMBER_TEXT];
+  char text[RECORD_FIELD_MAX + 1], number[RECORD_NUMBER_TEXT];
   RecordEntry entry;
   ReadField(dialog, &entry, text);
   if (entry.Fits) Working.CurrentRecord = entry.Value;
@@ -42,7 +42,7 @@ static void SwitchBase(HWND dialog, int16_t hex) {
 // and the field shows the working record again. An entry with no number is refused the
 // same way, the box naming what was typed.
 static BOOL Confirm(HWND dialog) {
-  char text[RECORD_TEXT_MAX + 1], number[RECORD_NUMBER_TEXT];
+  char text[RECORD_FIELD_MAX + 1], number[RECORD_NUMBER_TEXT];
   RecordEntry entry;
   GotoInHex = IsDlgButtonChecked(dialog, IDC_GOTO_HEX) ? 1 : 0;
   ReadField(dialog, &entry, text);
@@ -82,7 +82,8 @@ static BOOL CALLBACK GotoDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
       CheckDlgButton(dialog, IDC_GOTO_HEX, GotoInHex == 1);
       CheckDlgButton(dialog, IDC_GOTO_DECIMAL, GotoInHex == 0);
       SetItemFont(dialog, IDC_GOTO_NUMBER, font);
-      // Nothing typed beyond what is read is ever silently ignored.
+      // Typing stops where a number still converts to the other base within what is read,
+      // so nothing in the field is ever silently left out.
       SendDlgItemMessage(dialog, IDC_GOTO_NUMBER, EM_LIMITTEXT, RECORD_TEXT_MAX, 0);
       ShowWorkingRecord(dialog);
       SetItemFont(dialog, IDOK, font);

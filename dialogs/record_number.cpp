@@ -20,7 +20,7 @@ int16_t ReadRecordEntry(const char* text, int16_t hex, RecordEntry* entry) {
   memset(entry, 0, sizeof *entry);
   entry->Hex = hex ? 1 : 0;
   if (!text) return 0;
-  size_t length = strnlen(text, RECORD_TEXT_MAX), i = 0;
+  size_t length = strnlen(text, RECORD_FIELD_MAX), i = 0;
   while (i < length && IsBlank(text[i])) ++i;
   int16_t negative = 0;
   if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -54,7 +54,7 @@ int16_t ReadRecordEntry(const char* text, int16_t hex, RecordEntry* entry) {
 // digit first.
 static void ConvertDigits(const char* digits, int16_t from_hex, int16_t to_hex, char* out) {
   int16_t from = from_hex ? 16 : 10, to = to_hex ? 16 : 10;
-  unsigned char number[RECORD_TEXT_MAX + 1];
+  unsigned char number[RECORD_FIELD_MAX + 1];
   size_t length = strlen(digits), n = 0;
   for (size_t i = 0; i < length; ++i) number[i] = static_cast<unsigned char>(DigitValue(digits[i], from_hex));
   size_t start = 0;

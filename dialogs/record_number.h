@@ -5,11 +5,16 @@
 
 #include <cstdint>
 
-// The field holds at most this many characters, and the reader looks at no more.
+// A user types at most this many characters into the field.
 #define RECORD_TEXT_MAX 35
 
-// Enough for the longest number the field can hold written in the other base (35 hex
-// digits are 43 decimal ones), a sign and the terminator.
+// The field is read, and the reader reads, up to this many characters: a typed number
+// written in the other base by a base switch grows (35 hexadecimal digits are 43 decimal
+// ones), and it must be read whole again.
+#define RECORD_FIELD_MAX 47
+
+// Enough for a number of RECORD_FIELD_MAX digits written in the other base (47 hex
+// digits are 57 decimal ones), a sign and the terminator.
 #define RECORD_NUMBER_TEXT 64
 
 typedef struct tagRecordEntry {
@@ -18,10 +23,10 @@ typedef struct tagRecordEntry {
   int16_t Fits;      // 1 when the number is 0 to 32,767, the range of any record number
   int16_t Value;     // the number, when it fits
   int16_t Hex;       // 1 when Digits are hexadecimal, 0 when decimal
-  char Digits[RECORD_TEXT_MAX + 1];  // the magnitude, upper-case, without leading zeros
+  char Digits[RECORD_FIELD_MAX + 1];  // the magnitude, upper-case, without leading zeros
 } RecordEntry;
 
-// Reads a number from the first RECORD_TEXT_MAX characters of text: leading white space
+// Reads a number from the first RECORD_FIELD_MAX characters of text: leading white space
 // is skipped, then an optional sign, then (in hexadecimal) an optional "0x" or "0X", then
 // the digits of the base; reading stops at the first other character, and the rest is
 // ignored. Returns Found.

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "harness.h"
+#include "dialogs/record_number.h"
 #include "view/view.h"
 
 using bytana::test::Scenario;
@@ -83,9 +84,11 @@ TEST(Goto, TheBaseSwitchWritesTheSameNumberInTheOtherBaseAndIsRememberedOnCancel
   g.s->alt('D');
   EXPECT_EQ(g.field(), "26");
   EXPECT_TRUE(g.decimal_checked());
-  // Hex twice: the second click reads 1A in hexadecimal and writes it so again.
-  g.s->alt('H');
-  g.s->alt('H');
+  // Hex twice: the second click reads 1A in hexadecimal and writes it so again (a click
+  // on the chosen base reaches the dialog; its mnemonic only moves the focus there).
+  ASSERT_TRUE(g.s->click_button("Goto Record", "Hex"));
+  g.enter("001a");
+  ASSERT_TRUE(g.s->click_button("Goto Record", "Hex"));
   EXPECT_EQ(g.field(), "1A");
   // A number that is no record number is carried across exactly, never cut to 16 bits.
   g.enter("10000001A");
@@ -93,9 +96,27 @@ TEST(Goto, TheBaseSwitchWritesTheSameNumberInTheOtherBaseAndIsRememberedOnCancel
   EXPECT_EQ(g.field(), "4294967322");
   g.s->alt('H');
   EXPECT_EQ(g.field(), "10000001A");
+  // The longest number a user can type comes back whole from the other base.
+  const std::string fs(RECORD_TEXT_MAX, 'F');
+  g.enter(fs + "F");  // one character more than the field takes
+  EXPECT_EQ(g.field(), fs);
+  g.s->alt('D');
+  EXPECT_EQ(g.field(), "1393796574908163946345982392040522594123775");
+  g.s->alt('H');
+  EXPECT_EQ(g.field(), fs);
+  g.s->alt('D');
+  // OK reads it whole as well, and names it so.
+  win16::testing::trace_take();
+  g.s->key(VK_RETURN);
+  ASSERT_TRUE(g.s->find("Bad Record Number"));
+  std::vector<std::string> lines = g.box_lines("Bad Record Number");
+  // The box breaks the line at the blank before the long number.
+  EXPECT_TRUE(has(lines, "(1393796574908163946345982392040522594123775)")) << ::testing::PrintToString(lines);
+  g.s->key(VK_RETURN);
+  EXPECT_EQ(g.field(), "26");
   // With no number in the field the working record is shown again.
   g.enter("ZZ");
-  g.s->alt('D');
+  ASSERT_TRUE(g.s->click_button("Goto Record", "Decimal"));
   EXPECT_EQ(g.field(), "26");
   // Hex, then Cancel: the next opening shows Hex and the number in hexadecimal.
   g.s->alt('H');

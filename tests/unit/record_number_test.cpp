@@ -2,7 +2,9 @@
 // a number in either base, whatever its length.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogs/record_number.h"
 
@@ -73,19 +75,52 @@ TEST(RecordNumber, ReadsAsFormattedInputDoesButKeepsTheWholeNumber) {
   }
 }
 
-// The field holds at most 35 characters, and the reader reads no more than that, however
-// long the text it is given.
+// A user types at most 35 characters; the field is read up to 47, so that a typed number
+// written in the other base is read whole again; the reader reads no more than that,
+// however long the text it is given.
 TEST(RecordNumber, LooksAtNoMoreThanTheFieldHolds) {
-  std::string digits(40, '9');
+  std::string digits(60, '9');
   RecordEntry e;
   ASSERT_EQ(ReadRecordEntry(digits.c_str(), 0, &e), 1);
   char out[RECORD_NUMBER_TEXT];
-  EXPECT_EQ(std::string(RecordEntryText(&e, 0, out)), std::string(RECORD_TEXT_MAX, '9'));
+  EXPECT_EQ(std::string(RecordEntryText(&e, 0, out)), std::string(RECORD_FIELD_MAX, '9'));
   EXPECT_FALSE(e.Fits);
   // Blanks count against the limit, as they do in the field.
-  std::string late = std::string(35, ' ') + "5";
+  std::string late = std::string(RECORD_FIELD_MAX, ' ') + "5";
   EXPECT_EQ(ReadRecordEntry(late.c_str(), 0, &e), 0);
   EXPECT_EQ(ReadRecordEntry(nullptr, 0, &e), 0);
+  // The longest number read, written in the other base, still fits the text buffer.
+  std::string f(RECORD_FIELD_MAX, 'F');
+  ASSERT_EQ(ReadRecordEntry(f.c_str(), 1, &e), 1);
+  EXPECT_EQ(strlen(RecordEntryText(&e, 0, out)), 57u);
+}
+
+// Whatever a user can type, written in the other base and read there, is the same number:
+// a base switch there and back changes nothing.
+TEST(RecordNumber, EveryTypedNumberSurvivesTheBaseSwitchBothWays) {
+  std::vector<std::string> texts;
+  for (const Case& c : kCases) texts.push_back(c.text);
+  texts.push_back(std::string(RECORD_TEXT_MAX, 'F'));
+  texts.push_back(std::string(RECORD_TEXT_MAX, '9'));
+  texts.push_back("-" + std::string(RECORD_TEXT_MAX - 1, 'F'));
+  texts.push_back("0x" + std::string(RECORD_TEXT_MAX - 2, 'F'));
+  for (const std::string& text : texts)
+    for (int16_t hex = 0; hex <= 1; ++hex) {
+      SCOPED_TRACE(text + (hex ? " in hex" : " in decimal"));
+      RecordEntry typed, switched, back;
+      char there[RECORD_NUMBER_TEXT], again[RECORD_NUMBER_TEXT], original[RECORD_NUMBER_TEXT];
+      if (!ReadRecordEntry(text.c_str(), hex, &typed)) continue;
+      RecordEntryText(&typed, hex, original);
+      RecordEntryText(&typed, !hex, there);
+      ASSERT_LE(strlen(there), static_cast<size_t>(RECORD_FIELD_MAX));
+      ASSERT_EQ(ReadRecordEntry(there, !hex, &switched), 1);
+      EXPECT_EQ(switched.Fits, typed.Fits);
+      EXPECT_EQ(switched.Value, typed.Value);
+      RecordEntryText(&switched, hex, again);
+      EXPECT_STREQ(again, original);
+      ASSERT_EQ(ReadRecordEntry(again, hex, &back), 1);
+      EXPECT_STREQ(back.Digits, typed.Digits);
+    }
 }
 
 }  // namespace
