@@ -146,6 +146,7 @@ TEST_F(PrintTest, NineRecordsGiveThreePagesUnderTheHeaderAndDocumentName) {
   EXPECT_EQ(s.text(GetDlgItem(dlg, IDC_PRINT_TO)), "3");
   EXPECT_TRUE(IsDlgButtonChecked(dlg, IDC_PRINT_ALL));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_PRINT_SELECTION)));
+  s.screenshot("dialog");  // the picture in docs/
   s.key(VK_RETURN);
   HWND ask = s.find("Print To File");
   ASSERT_TRUE(ask);
@@ -321,6 +322,9 @@ TEST_F(PrintTest, CancelStopsAfterTheCurrentPageAndLeavesNoFile) {
   }
   ASSERT_TRUE(box);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The screen while the job runs (the picture in docs/); the host may be read meanwhile.
+  fs::create_directories("test-screens");
+  s.host().write_png(0, "test-screens/PrintTest.cancel-box.png");
   s.host().push_events(bytana::test::hl::keystroke(box, VK_ESCAPE));
   ASSERT_TRUE(s.settle(60000));
   EXPECT_FALSE(fs::exists(pdf));

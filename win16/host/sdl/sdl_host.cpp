@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "win16/host.h"
+#include "host/sdl/x11_errors.h"
 #include "host/sdl/beep.h"
 #include "kernel/cp1252.h"
 #include "host/sdl/keymap.h"
@@ -669,6 +670,7 @@ std::unique_ptr<Host> make_sdl_host(std::string& why) {
     why = std::string("SDL found only its ") + driver + " video driver";
     return nullptr;
   }
+  if (driver && !std::strcmp(driver, "x11")) sdl::tolerate_stale_wakeups();
   return std::make_unique<SdlHost>();
 }
 
