@@ -43,14 +43,7 @@ print_once() {
 
 print_once no-wm
 
-if command -v openbox >/dev/null; then
-  openbox >"$WORK/openbox.log" 2>&1 &
-  WM=$!
-  sleep 1
-  print_once openbox
-  kill "$WM" 2>/dev/null || true
-  wait "$WM" 2>/dev/null || true
-else
-  echo "openbox is not installed: the run under a window manager is skipped"
-fi
+start_wm
+print_once openbox
+stop_wm
 echo PASS
