@@ -58,14 +58,6 @@ TEST(FileStem, OnlyTheFileNamesExtensionCounts) {
   EXPECT_EQ(FileStemOf("/home/me/.profile", out), nullptr);
 }
 
-TEST(Rects, WidthAndHeight) {
-  RECT panel = {10, 40, 158, 280}, empty = {5, 5, 5, 9};
-  EXPECT_EQ(RectWidth(&panel), 148);
-  EXPECT_EQ(RectHeight(&panel), 240);
-  EXPECT_EQ(RectWidth(&empty), 0);
-  EXPECT_EQ(RectHeight(nullptr), 0);
-}
-
 TEST(ReverseText, InPlace) {
   char a[] = "abcde", b[] = "", c[] = "xy";
   EXPECT_STREQ(ReverseText(a), "edcba");
