@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control_test.h"
 #include "win16/headless.h"
 #include "user/controls/controls.h"
 #include "user/controls/edit_text.h"
@@ -400,25 +401,12 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-class EditField : public ::testing::Test {
+class EditField : public bytana::test::ControlTest {
  protected:
   void SetUp() override {
-    win16::host::install(&host_);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "EditTestParent";
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    ASSERT_TRUE(RegisterClass(&wc));
-    parent_ = CreateWindow("EditTestParent", "Edit", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20,
-                           20, 320, 200, 0, 0, 0, nullptr);
-    ASSERT_TRUE(parent_);
-    pump();
+    ControlTest::SetUp();
+    make_parent("EditTestParent", parent_proc, "Edit", 20, 20, 320, 200);
     g_notes.clear();
-  }
-  void TearDown() override {
-    win16::testing::use_virtual_clock(false);
-    win16::testing::reset_task();
-    win16::host::install(nullptr);
   }
 
   HWND field(DWORD style, const char* text = "", int width = 200, int height = 24) {
@@ -430,14 +418,6 @@ class EditField : public ::testing::Test {
     g_notes.clear();
     return e;
   }
-  void pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
-  uint32_t host_id() { return win16::testing::host_window(parent_); }
   void type(std::string_view text) {
     host_.push_events(hl::type_text(host_id(), text));
     pump();
@@ -457,9 +437,6 @@ class EditField : public ::testing::Test {
     return out;
   }
   void select(HWND e, int start, int end) { SendMessage(e, EM_SETSEL, 0, MAKELPARAM(start, end)); }
-
-  win16::host::HeadlessHost host_;
-  HWND parent_ = 0;
 };
 
 TEST_F(EditField, TypedTextIsReadBackAndEachChangeIsNotified) {

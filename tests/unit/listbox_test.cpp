@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control_test.h"
 #include "win16/headless.h"
 #include "user/controls/list_controls.h"
 #include "win16.h"
@@ -31,7 +32,7 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-class ListControls : public ::testing::Test {
+class ListControls : public bytana::test::ControlTest {
  protected:
   static void SetUpTestSuite() {
     char dir[] = "/tmp/listbox-test-XXXXXX";
@@ -41,31 +42,11 @@ class ListControls : public ::testing::Test {
   }
 
   void SetUp() override {
-    win16::host::install(&host_);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "ListParent";
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    ASSERT_TRUE(RegisterClass(&wc));
-    parent_ = CreateWindow("ListParent", "Lists", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40,
-                           400, 300, 0, 0, 0, nullptr);
-    ASSERT_TRUE(parent_);
-    pump();
+    ControlTest::SetUp();
+    make_parent("ListParent", parent_proc, "Lists", 40, 40, 400, 300);
     g_notices.clear();
   }
-  void TearDown() override {
-    win16::testing::use_virtual_clock(false);
-    win16::testing::reset_task();
-    win16::host::install(nullptr);
-  }
 
-  void pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
 
   HWND make_list(DWORD style, int height = 100) {
     HWND lb = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | style, 10, 10, 150, height,
@@ -133,8 +114,6 @@ class ListControls : public ::testing::Test {
   }
 
   static constexpr int kListId = 300, kComboId = 301;
-  win16::host::HeadlessHost host_;
-  HWND parent_ = 0;
 };
 
 TEST_F(ListControls, SortedListKeepsOrderAndFindsByPrefixWithoutRegardToCase) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "control_test.h"
 #include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
@@ -29,25 +30,12 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-class ScrollBarControl : public ::testing::Test {
+class ScrollBarControl : public bytana::test::ControlTest {
  protected:
   void SetUp() override {
-    win16::host::install(&host_);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "ScrollTestParent";
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    ASSERT_TRUE(RegisterClass(&wc));
-    parent_ = CreateWindow("ScrollTestParent", "Bars", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20,
-                           20, 300, 300, 0, 0, 0, nullptr);
-    ASSERT_TRUE(parent_);
-    pump();
+    ControlTest::SetUp();
+    make_parent("ScrollTestParent", parent_proc, "Bars", 20, 20, 300, 300);
     g_scrolls.clear();
-  }
-  void TearDown() override {
-    win16::testing::use_virtual_clock(false);
-    win16::testing::reset_task();
-    win16::host::install(nullptr);
   }
 
   // A vertical bar 17 wide and 217 high: arrows of 17, the thumb's top between 16 and 184.
@@ -60,36 +48,23 @@ class ScrollBarControl : public ::testing::Test {
     g_scrolls.clear();
     return b;
   }
-  void pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  }
-  // Host coordinates of a point of the bar.
-  void at(HWND b, int x, int y, int& hx, int& hy) {
-    uint32_t id;
-    ASSERT_TRUE(win16::testing::client_to_host(b, x, y, id, hx, hy));
-  }
-  uint32_t id() { return win16::testing::host_window(parent_); }
   void down(HWND b, int x, int y) {
     int hx, hy;
-    at(b, x, y, hx, hy);
-    host_.push_event(hl::mouse_move(id(), hx, hy));
-    host_.push_event(hl::mouse_down(id(), hx, hy));
+    host_point(b, x, y, hx, hy);
+    host_.push_event(hl::mouse_move(host_id(), hx, hy));
+    host_.push_event(hl::mouse_down(host_id(), hx, hy));
     pump();
   }
   void move(HWND b, int x, int y) {
     int hx, hy;
-    at(b, x, y, hx, hy);
-    host_.push_event(hl::mouse_move(id(), hx, hy, 1));
+    host_point(b, x, y, hx, hy);
+    host_.push_event(hl::mouse_move(host_id(), hx, hy, 1));
     pump();
   }
   void up(HWND b, int x, int y) {
     int hx, hy;
-    at(b, x, y, hx, hy);
-    host_.push_event(hl::mouse_up(id(), hx, hy));
+    host_point(b, x, y, hx, hy);
+    host_.push_event(hl::mouse_up(host_id(), hx, hy));
     pump();
   }
   std::vector<WPARAM> codes(HWND b) {
@@ -101,9 +76,6 @@ class ScrollBarControl : public ::testing::Test {
     }
     return out;
   }
-
-  win16::host::HeadlessHost host_;
-  HWND parent_ = 0;
 };
 
 TEST_F(ScrollBarControl, PositionIsClampedAndThePreviousOneReturned) {
@@ -329,7 +301,7 @@ TEST_F(ScrollBarControl, KeysScrollWithTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vk);
     g_scrolls.clear();
-    host_.push_events(hl::keystroke(id(), c.vk));
+    host_.push_events(hl::keystroke(host_id(), c.vk));
     pump();
     EXPECT_EQ(codes(b), (std::vector<WPARAM>{c.code, SB_ENDSCROLL}));
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control_test.h"
 #include "win16/headless.h"
 #include "win16.h"
 #include "win16/testing.h"
@@ -40,27 +41,18 @@ HINSTANCE program_instance() {
   return instance;
 }
 
-class StaticControl : public ::testing::Test {
+class StaticControl : public bytana::test::ControlTest {
  protected:
   void SetUp() override {
-    win16::host::install(&host_);
+    ControlTest::SetUp();
     instance_ = program_instance();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = parent_proc;
-    wc.lpszClassName = "StaticTestParent";
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    ASSERT_TRUE(RegisterClass(&wc));
-    parent_ = CreateWindow("StaticTestParent", "Statics", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
-                           20, 20, 360, 240, 0, 0, instance_, nullptr);
-    ASSERT_TRUE(parent_);
-    pump();
+    make_parent("StaticTestParent", parent_proc, "Statics", 20, 20, 360, 240, instance_);
     g_asked.clear();
     g_answer = 0;
   }
   void TearDown() override {
     win16::testing::trace_enable(false);
-    win16::testing::reset_task();
-    win16::host::install(nullptr);
+    ControlTest::TearDown();
   }
 
   HWND make(DWORD style, const char* text, int x, int y, int w, int h) {
@@ -68,13 +60,6 @@ class StaticControl : public ::testing::Test {
                           instance_, nullptr);
     EXPECT_TRUE(s);
     return s;
-  }
-  void pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
   }
   int text_width(HWND s, const char* text) {
     HDC dc = GetDC(s);
@@ -92,9 +77,7 @@ class StaticControl : public ::testing::Test {
     return out;
   }
 
-  win16::host::HeadlessHost host_;
   HINSTANCE instance_ = 0;
-  HWND parent_ = 0;
 };
 
 TEST_F(StaticControl, TextIsPlacedByItsAlignment) {
