@@ -126,3 +126,29 @@ stop_wm() {
   wait "$WMPID" 2>/dev/null || true
   WMPID=""
 }
+
+# cpu_ticks PID: the process's CPU time so far, in clock ticks (user + system).
+cpu_ticks() {
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
+# focused_name: the name of the window that has the keyboard focus.
+focused_name() {
+  xdotool getwindowfocus getwindowname 2>/dev/null || true
+}
+
+# stacked_above UPPER LOWER: true when the window named UPPER is above the one named
+# LOWER: by the window manager's stacking list when one runs, else by the root's children.
+stacked_above() {
+  local order
+  if [ -n "${WMPID:-}" ]; then
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | tac |
+      while read -r id; do xdotool getwindowname "$id" 2>/dev/null; done)
+  else
+    order=$(xwininfo -root -children | sed -n 's/^ *0x[0-9a-f]* "\(.*\)": (.*/\1/p')
+  fi
+  local upper lower
+  upper=$(printf '%s\n' "$order" | grep -n -x -m1 "$1" | cut -d: -f1)
+  lower=$(printf '%s\n' "$order" | grep -n -x -m1 "$2" | cut -d: -f1)
+  [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -lt "$lower" ]
+}

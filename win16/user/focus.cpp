@@ -62,7 +62,7 @@ HWND top_level_at(int x, int y) {
   return 0;
 }
 
-void activate_window(HWND hwnd, int how) {
+void activate_window(HWND hwnd, int how, bool from_host) {
   TaskState& t = task();
   Window* w = window_of(hwnd);
   if (!w || (w->style & WS_CHILD)) return;
@@ -77,7 +77,7 @@ void activate_window(HWND hwnd, int how) {
   }
   t.active = hwnd;
   move_to_top(hwnd);
-  if (w->host_id && w->visible) host::current().raise_and_focus(w->host_id);
+  if (w->host_id && w->visible && !from_host) host::current().raise_and_focus(w->host_id);
   SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
   SendMessage(hwnd, WM_ACTIVATE, static_cast<WPARAM>(how), MAKELPARAM(old, w->minimized));
 }

@@ -210,7 +210,7 @@ void take_host_event(const host::Event& ev) {
       if (w && w->enabled) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case host::EventType::FocusIn:
-      if (w && w->enabled && !w->no_activate && t.active != top) activate_window(top, 1);
+      if (w && w->enabled && !w->no_activate && t.active != top) activate_window(top, 1, true);
       break;
     case host::EventType::FocusOut:
       break;

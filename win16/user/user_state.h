@@ -101,7 +101,10 @@ host::WindowDesc host_desc(Window* w);
 std::string host_title(const std::string& text);
 
 // Activation: makes the top-level window active (WM_NCACTIVATE, WM_ACTIVATE, focus).
-void activate_window(HWND hwnd, int how);
+// `from_host`: the desktop gave the window the focus itself, so the host is not asked to
+// raise and focus it again. Asking would answer each focus event with a request whose own
+// focus event comes later: two windows would pass the focus back and forth for ever.
+void activate_window(HWND hwnd, int how, bool from_host = false);
 // After the active window went away: activates its owner when it can, else the topmost
 // visible enabled window of the task.
 void activate_next_window(HWND owner_hint);

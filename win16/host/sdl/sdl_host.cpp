@@ -191,7 +191,10 @@ class SdlHost final : public Host {
     SdlWindow* owner = find(w.desc.owner);
     if (!owner || owner->state != ShowState::Normal) return;
     SDL_Window* focus = SDL_GetKeyboardFocus();
-    if (focus == nullptr || focus == w.window) SDL_SetWindowInputFocus(owner->window);
+    if (focus == nullptr || focus == w.window) {
+      SDL_SetWindowInputFocus(owner->window);
+      focus_on_its_way_ = true;
+    }
   }
 
   void destroy_window(HostWindowId id) override {
@@ -268,10 +271,22 @@ class SdlHost final : public Host {
     SdlWindow* w = find(id);
     if (!w) return;
     SDL_RaiseWindow(w->window);
+    // Always-on-top windows stay over the one raised. A window manager keeps them there
+    // by their _NET_WM_STATE_ABOVE; without one, nothing does, so they are raised again.
+    if (!w->desc.topmost)
+      for (auto& [other_id, other] : windows_)
+        if (other.get() != w && other->desc.topmost && other->state == ShowState::Normal)
+          SDL_RaiseWindow(other->window);
     // Moving the keyboard focus between our own windows (main window to dialog and back)
     // must work without a window manager too; taking it from another program is left to
     // the window manager, which SDL_RaiseWindow asks.
-    if (SDL_GetKeyboardFocus() != nullptr) SDL_SetWindowInputFocus(w->window);
+    // The focus counts as ours while a focus we gave to one of our windows is still on its
+    // way (a menu that just closed gave it back to its owner, and a command of that menu
+    // opens a window): SDL learns of it only from the event to come.
+    if (SDL_GetKeyboardFocus() != nullptr || focus_on_its_way_) {
+      SDL_SetWindowInputFocus(w->window);
+      focus_on_its_way_ = true;
+    }
   }
 
   void present(HostWindowId id, const uint8_t* pixels, int width, int height, int stride,
@@ -540,6 +555,7 @@ class SdlHost final : public Host {
         ev.type = EventType::Restored;
         return true;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focus_on_its_way_ = false;
         ev.type = EventType::FocusIn;
         return true;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -639,6 +655,8 @@ class SdlHost final : public Host {
   SDL_Cursor* cursors_[kCursors] = {};
   std::unique_ptr<sdl::Beeper> beeper_;
   sdl::DropCollector drops_;
+  // A window of ours was given the focus, and SDL has not yet seen it arrive.
+  bool focus_on_its_way_ = false;
 };
 
 }  // namespace
