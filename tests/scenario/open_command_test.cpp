@@ -69,3 +69,31 @@ TEST(OpenCommand, TheReadOnlyBoxStartsFromTheOptionAndIsTaken) {
   s.key(VK_RETURN);
   EXPECT_EQ(s.field(ID_MODE), "Read / Write Access");
 }
+
+// Closing the file clears its path before the dialog runs, so the dialog is given no
+// folder: it starts in the working directory, which the last dialog made the folder of
+// the file chosen.
+TEST(OpenCommand, TheNextOpenStartsInTheFolderOfTheFileOpenedLast) {
+  char cwd[4096];
+  std::string before = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  Scenario s;
+  std::string data = s.dir() + "/Elsewhere";
+  mkdir(data.c_str(), 0700);
+  Scenario::write_file(data + "/one.txt", "first file");
+  s.start();
+  s.ctrl('O');
+  HWND open = s.find("Open File as Binary Hex");
+  ASSERT_TRUE(open);
+  s.type(data + "/one.txt");
+  s.key(VK_RETURN);
+  ASSERT_EQ(s.text(s.main_window()), "ONE.TXT - Bytana");
+  s.ctrl('O');
+  open = s.find("Open File as Binary Hex");
+  ASSERT_TRUE(open);
+  EXPECT_EQ(Editor->Doc.FileHandle, 0);  // the open file was closed first
+  std::string shown = s.text(GetDlgItem(open, IDC_OPEN_PATH));
+  EXPECT_EQ(shown.substr(shown.size() - 10), "/Elsewhere") << shown;
+  EXPECT_EQ(SendMessage(GetDlgItem(open, IDC_OPEN_FILES), LB_GETCOUNT, 0, 0), 1);
+  s.key(VK_ESCAPE);
+  if (chdir(before.c_str()) != 0) ADD_FAILURE() << "cannot return to " << before;
+}

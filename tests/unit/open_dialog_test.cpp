@@ -507,3 +507,22 @@ TEST_F(OpenDialog, ARecordOfTheWrongSizeFailsWithoutADialog) {
 }
 
 }  // namespace
+
+// As in Windows: the chosen file's folder becomes the working directory (the next dialog
+// opened without a folder starts there), unless OFN_NOCHANGEDIR keeps the directory.
+TEST_F(OpenDialog, TheChosenFilesFolderBecomesTheWorkingDirectory) {
+  std::string before = fs::current_path().string();
+  start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  type("sub/inner.txt\n");
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(fs::current_path().string(), fs::canonical(dir_ + "/sub").string());
+  fs::current_path(before);
+}
+
+TEST_F(OpenDialog, NoChangeDirKeepsTheWorkingDirectory) {
+  std::string before = fs::current_path().string();
+  start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR);
+  type("sub/inner.txt\n");
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(fs::current_path().string(), before);
+}

@@ -1,8 +1,9 @@
 // GetOpenFileName: the layer's Open dialog, run from its template (IDD_OPENFILE in the
 // layer's resource script) by the dialog manager.
 //
-// The dialog keeps a current folder of its own and never changes the process's working
-// directory, whatever OFN_NOCHANGEDIR says. Its lists:
+// The dialog keeps a current folder of its own while it runs. As in Windows, the folder of
+// the file chosen becomes the process's working directory unless OFN_NOCHANGEDIR is set,
+// so that the next dialog, and any relative name, starts there. Its lists:
 //   - the file list: the files of the current folder that match the patterns in force
 //     (those of the chosen type, or a pattern the user typed), sorted;
 //   - the folder list: the folders of the current path from the root down, each a level
@@ -223,6 +224,13 @@ void accept(HWND dlg, OpenState* s, const std::string& path) {
     o->lpstrFileTitle[n] = 0;
   }
   if (!s->types.empty()) o->nFilterIndex = static_cast<DWORD>(s->type + 1);
+  if (!(o->Flags & OFN_NOCHANGEDIR)) {
+    // A folder that cannot be entered (its execute bit gone meanwhile) leaves the working
+    // directory as it was: the chosen path is a full path and needs none.
+    std::string folder = name_at > 1 ? path.substr(0, name_at - 1) : "/";
+    int entered = chdir(folder.c_str());
+    (void)entered;
+  }
   if (!(o->Flags & OFN_HIDEREADONLY)) {
     if (IsDlgButtonChecked(dlg, IDC_OPEN_READONLY))
       o->Flags |= OFN_READONLY;

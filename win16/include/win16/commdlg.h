@@ -44,7 +44,7 @@ typedef struct tagOFN {
 #define OFN_READONLY 0x00000001L  // in: the Read Only box starts checked; out: it was checked
 #define OFN_OVERWRITEPROMPT 0x00000002L  // not used by the Open dialog
 #define OFN_HIDEREADONLY 0x00000004L     // no Read Only box
-#define OFN_NOCHANGEDIR 0x00000008L      // the dialog never changes the working directory anyway
+#define OFN_NOCHANGEDIR 0x00000008L      // keep the working directory (else: the chosen file's folder)
 #define OFN_SHOWHELP 0x00000010L         // ignored: the dialog has no Help button
 #define OFN_NOVALIDATE 0x00000100L
 #define OFN_PATHMUSTEXIST 0x00000800L  // a name in a folder that does not exist is refused
