@@ -67,7 +67,7 @@ unset WIN16_HOST
 
 fifo="$WORK/displayfd"
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
 read -r -t 30 d <"$fifo" || { echo "no Xvfb: $(cat "$WORK/xvfb.log")" >&2; exit 1; }
 export DISPLAY=":$d"

@@ -28,11 +28,13 @@ export SDL_AUDIODRIVER=dummy
 unset WIN16_HOST
 
 # Starts a private Xvfb on a display number the server chooses itself (-displayfd), so
-# that two servers started at once never share one.
+# that two servers started at once never share one. -noreset keeps the server from
+# resetting when its last client leaves (xdpyinfo below, or a program that ended), which
+# on a loaded machine refuses the connections of the next program for a moment.
 start_xvfb() {
   local fifo="$WORK/displayfd" d=""
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   XPID=$!
   read -r -t 30 d <"$fifo" || true
   [ -n "$d" ] || fail "could not start Xvfb: $(cat "$WORK/xvfb.log")"
