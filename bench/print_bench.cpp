@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   long before_kb = status_kb("VmRSS:");
   reset_peak();
   auto start = Clock::now();
-  s.key(VK_RETURN);
+  // The last Enter is pushed without the harness's own wait, which gives up after 10 s.
+  s.host().push_events(bytana::test::hl::keystroke(s.host().active_window(), VK_RETURN));
   bool idle = s.settle(600000);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   long peak_kb = status_kb("VmHWM:");
