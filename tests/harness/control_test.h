@@ -6,13 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <string>
 
 #include "win16.h"
 #include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace bytana::test {
+
+// Starts the test process as a task of its own, once: a folder of its own for the instance
+// lock (so that test processes running side by side do not see each other's task) and
+// the start-up a program's entry point makes. Returns the task's instance.
+inline HINSTANCE test_task(const char* name) {
+  static HINSTANCE instance = [name] {
+    std::string dir = std::string("/tmp/") + name + "-lock-XXXXXX";
+    win16::testing::set_lock_dir(mkdtemp(dir.data()) ? dir : "/tmp");
+    HINSTANCE inst = 0, prev = 0;
+    Win16Startup(name, &inst, &prev);
+    return inst;
+  }();
+  return instance;
+}
 
 class ControlTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 
 #include "win16/headless.h"
 #include "kernel/resources.h"
+#include "control_test.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -114,14 +115,7 @@ struct After {
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool started = [] {
-      char dir[] = "/tmp/dialog-test-XXXXXX";
-      win16::testing::set_lock_dir(mkdtemp(dir) ? dir : "/tmp");
-      HINSTANCE inst = 0, prev = 0;
-      Win16Startup("dialog_test", &inst, &prev);
-      return true;
-    }();
-    (void)started;
+    bytana::test::test_task("dialog_test");
     g_proc = Proc{};
     win16::testing::use_virtual_clock(true, 100000);
     host_ = std::make_unique<win16::host::HeadlessHost>();

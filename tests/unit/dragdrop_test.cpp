@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win16/headless.h"
+#include "control_test.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -44,12 +45,7 @@ LRESULT CALLBACK target_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 class DragDrop : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char dir[] = "/tmp/dragdrop-test-XXXXXX";
-    win16::testing::set_lock_dir(mkdtemp(dir) ? dir : "/tmp");
-    HINSTANCE inst = 0, prev = 0;
-    Win16Startup("dragdrop_test", &inst, &prev);
-  }
+  static void SetUpTestSuite() { bytana::test::test_task("dragdrop_test"); }
   void SetUp() override {
     win16::host::install(&host_);
     WNDCLASS wc{};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win16/headless.h"
+#include "control_test.h"
 #include "win16.h"
 #include "win16/testing.h"
 #include "help/help_topics.h"
@@ -25,12 +26,7 @@ using win16::host::MOD_CTRL;
 
 class Help : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char lock[] = "/tmp/help-test-lock-XXXXXX";
-    win16::testing::set_lock_dir(mkdtemp(lock) ? lock : "/tmp");
-    HINSTANCE inst = 0, prev = 0;
-    Win16Startup("help_test", &inst, &prev);
-  }
+  static void SetUpTestSuite() { bytana::test::test_task("help_test"); }
   void SetUp() override {
     char tmpl[] = "/tmp/help-test-XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));

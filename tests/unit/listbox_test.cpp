@@ -34,12 +34,7 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 class ListControls : public bytana::test::ControlTest {
  protected:
-  static void SetUpTestSuite() {
-    char dir[] = "/tmp/listbox-test-XXXXXX";
-    win16::testing::set_lock_dir(mkdtemp(dir) ? dir : "/tmp");
-    HINSTANCE inst = 0, prev = 0;
-    Win16Startup("listbox_test", &inst, &prev);
-  }
+  static void SetUpTestSuite() { bytana::test::test_task("listbox_test"); }
 
   void SetUp() override {
     ControlTest::SetUp();

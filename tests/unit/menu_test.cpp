@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win16/headless.h"
+#include "control_test.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -16,16 +17,7 @@ namespace hl = win16::host::headless;
 using win16::host::MOD_CTRL;
 using win16::host::MOD_SHIFT;
 
-HINSTANCE program_instance() {
-  static HINSTANCE instance = [] {
-    char dir[] = "/tmp/menu-test-XXXXXX";
-    win16::testing::set_lock_dir(mkdtemp(dir) ? dir : "/tmp");
-    HINSTANCE inst = 0, prev = 0;
-    Win16Startup("menu_test", &inst, &prev);
-    return inst;
-  }();
-  return instance;
-}
+HINSTANCE program_instance() { return bytana::test::test_task("menu_test"); }
 
 std::string menu_string(HMENU menu, UINT id, UINT flags) {
   char buf[128];

@@ -14,6 +14,7 @@
 
 #include "win16/headless.h"
 #include "win16/commdlg_ids.h"
+#include "control_test.h"
 #include "win16.h"
 #include "win16/testing.h"
 
@@ -39,12 +40,7 @@ struct Dialog {
 
 class OpenDialog : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char lock[] = "/tmp/open-dialog-lock-XXXXXX";
-    win16::testing::set_lock_dir(mkdtemp(lock) ? lock : "/tmp");
-    HINSTANCE inst = 0, prev = 0;
-    Win16Startup("open_dialog_test", &inst, &prev);
-  }
+  static void SetUpTestSuite() { bytana::test::test_task("open_dialog_test"); }
 
   void SetUp() override {
     char tmpl[] = "/tmp/open-dialog-XXXXXX";

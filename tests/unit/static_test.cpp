@@ -31,15 +31,7 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-HINSTANCE program_instance() {
-  static HINSTANCE instance = [] {
-    win16::testing::set_lock_dir("/tmp");
-    HINSTANCE inst = 0, prev = 0;
-    Win16Startup("static_test", &inst, &prev);
-    return inst;
-  }();
-  return instance;
-}
+HINSTANCE program_instance() { return bytana::test::test_task("static_test"); }
 
 class StaticControl : public bytana::test::ControlTest {
  protected:
