@@ -178,10 +178,18 @@ int16_t ReadBlock(HWND hwnd, FileState* doc) {
   return WarnBox(hwnd, "Read File Block", format, record, code);
 }
 
+// Writes the record as it was read back into its place, at the best the disk allows.
+static void PutBackRecord(FileState* doc, uint16_t record, UINT count) {
+  if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1) return;
+  if (_lwrite(doc->FileHandle, reinterpret_cast<LPCSTR>(doc->ReadCopy), count) != count) return;
+  Win16FlushFile(doc->FileHandle);
+}
+
 // Before a record is written, it is read again and compared with the copy taken when it
 // was read: locks on Linux are advisory, so a program that takes none may have written
 // there while the record was shown, and its change is overwritten only when the user says
-// so. A record is written only into a file of the size it had when it was opened: a file
+// so. A record that already holds the bytes to be written has nothing of another's to
+// lose (a failed save whose bytes reached the disk leaves it so). A record is written only into a file of the size it had when it was opened: a file
 // that another program cut or extended meanwhile would otherwise be changed at the wrong
 // place, or grow. Nor is it written when the path no longer names the file that is open
 // (another program renamed a new file over it, or deleted it): the bytes would go into a
@@ -209,7 +217,7 @@ int16_t WriteBlock(HWND hwnd, FileState* doc) {
                    doc->Path, record);
   } else if (const char* read_format = ReadRecordInto(doc, record, disk)) {
     format = read_format;
-  } else if (memcmp(disk, doc->ReadCopy, count) != 0 &&
+  } else if (memcmp(disk, doc->ReadCopy, count) != 0 && memcmp(disk, doc->RecordBuffer, count) != 0 &&
              !AskBox(hwnd, 0, "Write File Block",
                      "Block 0x%04X has been changed by another program since it was read."
                      "\r\rWould you like to overwrite that change?",
@@ -223,6 +231,13 @@ int16_t WriteBlock(HWND hwnd, FileState* doc) {
     doc->Modified = 0;
     UpdateCommands(hwnd, 1);
     return 1;
+  } else {
+    // A write that failed may have put part of the record into the file, and one whose
+    // sync failed all of it: the record as it was read goes back, so that a save that
+    // reports failure leaves the file as it was, as far as the disk lets it.
+    UINT code = LastFileError(doc);
+    PutBackRecord(doc, record, count);
+    return WarnBox(hwnd, "Write File Block", format, record, code);
   }
   return WarnBox(hwnd, "Write File Block", format, record, LastFileError(doc));
 }

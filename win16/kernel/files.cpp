@@ -67,12 +67,12 @@ int ofd_lock(int fd, short type, bool test_only) {
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  if (fcntl(fd, test_only ? F_OFD_GETLK : F_OFD_SETLK, &fl) != 0)
+  if (sys_ofd_lock(fd, test_only ? F_OFD_GETLK : F_OFD_SETLK, &fl) != 0)
     return errno == EACCES || errno == EAGAIN ? EWOULDBLOCK : errno;
   return test_only && fl.l_type != F_UNLCK ? EWOULDBLOCK : 0;
 }
 
-int take_flock(int fd, int kind) { return flock(fd, kind | LOCK_NB) == 0 ? 0 : errno; }
+int take_flock(int fd, int kind) { return sys_flock(fd, kind | LOCK_NB) == 0 ? 0 : errno; }
 
 // The locks of a share mode (see win16/files.h). Every mode but the exclusive ones holds
 // a shared flock, so that an exclusive opener that comes later is refused, as DOS does.
@@ -138,14 +138,14 @@ HFILE open_file(const char* path, OFSTRUCT& record, UINT style, mode_t create_mo
   if (creating && access == OF_READ) writable = true;  // a new file is opened for writing
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (creating ? O_CREAT : 0);
   flags |= readable && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY;
-  int fd = open(name.c_str(), flags, create_mode);
+  int fd = sys_open(name.c_str(), flags, create_mode);
   if (fd < 0) return fail(record, open_error(errno, name, creating));
   auto refuse = [&](UINT code) {
     close(fd);
     return fail(record, code);
   };
   struct stat st;
-  if (fstat(fd, &st) != 0) return refuse(dos_error(errno, Op::Open));
+  if (sys_fstat(fd, &st) != 0) return refuse(dos_error(errno, Op::Open));
   if (!S_ISREG(st.st_mode)) return refuse(kAccessDenied);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (!(style & OF_EXIST)) {
@@ -278,7 +278,7 @@ HFILE _lclose(HFILE file) {
   delete f;
   // close() reports late write-back errors; on Linux the descriptor is gone either way,
   // so it is never retried.
-  if (close(fd) != 0 && errno != EINTR) {
+  if (sys_close(fd) != 0 && errno != EINTR) {
     set_last_error(dos_error(errno, Op::Close));
     return HFILE_ERROR;
   }

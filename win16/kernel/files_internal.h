@@ -4,7 +4,9 @@
 #error "a private header of the win16 layer: the program and its tests include win16.h"
 #endif
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -95,5 +97,18 @@ bool fault_fires(FileObject& f, unsigned call);
 
 // Hands pending faults of the next open to a new object.
 void take_pending_faults(FileObject& f);
+
+// The system calls of the file functions go through these, so that tests may fail any
+// one of them (see testing_files.h). Each retries a call that a signal interrupted, where
+// retrying is right; close() is never retried, since on Linux the descriptor is gone
+// either way.
+int sys_open(const char* path, int flags, mode_t mode);
+int sys_fstat(int fd, struct stat* st);
+int sys_flock(int fd, int operation);
+int sys_ofd_lock(int fd, int command, struct flock* lock);
+ssize_t sys_pread(int fd, void* out, size_t count, off_t offset);
+ssize_t sys_pwrite(int fd, const void* in, size_t count, off_t offset);
+int sys_fdatasync(int fd);
+int sys_close(int fd);
 
 }  // namespace win16::files

@@ -45,7 +45,7 @@ int64_t pread_full(FileObject& f, unsigned char* out, size_t count, int64_t offs
   size_t done = 0;
   while (done < count) {
     ++f.disk_reads;
-    ssize_t n = pread(f.fd, out + done, count - done, offset + static_cast<int64_t>(done));
+    ssize_t n = sys_pread(f.fd, out + done, count - done, offset + static_cast<int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -89,7 +89,7 @@ int64_t read_bytes(FileObject& f, unsigned char* out, int64_t count) {
     int64_t size = static_cast<int64_t>(f.seen.st_size);
     // Asks the file how it stands now; a window that no longer matches it is dropped.
     auto check = [&]() {
-      if (fstat(f.fd, &st) != 0) return false;
+      if (sys_fstat(f.fd, &st) != 0) return false;
       if (f.window_valid && !same_state(f.seen, st)) f.window_valid = false;
       size = static_cast<int64_t>(st.st_size);
       checked = true;
@@ -150,7 +150,7 @@ int64_t write_bytes(FileObject& f, const unsigned char* in, int64_t count) {
   }
   int64_t done = 0;
   while (done < count) {
-    ssize_t n = pwrite(f.fd, in + done, static_cast<size_t>(count - done), f.position + done);
+    ssize_t n = sys_pwrite(f.fd, in + done, static_cast<size_t>(count - done), f.position + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       int e = n == 0 ? ENOSPC : errno;
@@ -162,7 +162,7 @@ int64_t write_bytes(FileObject& f, const unsigned char* in, int64_t count) {
   }
   update_window(f, in, f.position, count);
   struct stat st;
-  if (fstat(f.fd, &st) == 0)
+  if (sys_fstat(f.fd, &st) == 0)
     f.seen = st;
   else
     f.window_valid = false;
@@ -200,7 +200,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     case 1: base = f->position; break;
     case 2: {
       struct stat st;
-      if (fstat(f->fd, &st) != 0) return static_cast<LONG>(fail(dos_error(errno, Op::Seek)));
+      if (sys_fstat(f->fd, &st) != 0) return static_cast<LONG>(fail(dos_error(errno, Op::Seek)));
       base = st.st_size;
       break;
     }
@@ -247,7 +247,7 @@ BOOL Win16FlushFile(HFILE file) {
     return FALSE;
   }
   if (fault_fires(*f, static_cast<unsigned>(win16::testing::FileCall::Flush)) ||
-      fdatasync(f->fd) != 0) {
+      sys_fdatasync(f->fd) != 0) {
     fail(dos_error(errno, Op::Flush));
     return FALSE;
   }
@@ -264,7 +264,7 @@ BOOL Win16IsFileAt(HFILE file, LPCSTR path) {
     return FALSE;
   }
   struct stat open_file {}, named {};
-  if (!path || fstat(f->fd, &open_file) != 0 || stat(path, &named) != 0) return FALSE;
+  if (!path || sys_fstat(f->fd, &open_file) != 0 || stat(path, &named) != 0) return FALSE;
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -274,5 +274,5 @@ int Win16FileStatus(HFILE file, struct stat* status) {
     errno = EBADF;
     return -1;
   }
-  return fstat(f->fd, status);
+  return sys_fstat(f->fd, status);
 }

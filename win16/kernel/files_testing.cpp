@@ -1,6 +1,9 @@
 // The fault-injection hooks of win16/testing_files.h.
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -23,7 +26,94 @@ void clear_all_handles() {
   }
 }
 
+// The armed system-call fault. Relaxed atomics: the program's thread makes the calls,
+// the test's thread arms and reads between its steps, in lockstep.
+std::atomic<unsigned long> calls{0}, fired{0};
+std::atomic<unsigned long> fault_at{0};  // 0: none
+std::atomic<int> fault_errno{0};
+std::atomic<bool> fault_persistent{false};
+
+// 0 to go on, an errno to fail with, or kShort for a transfer cut short.
+int next_call() {
+  unsigned long n = ++calls;
+  unsigned long at = fault_at.load();
+  if (at == 0 || n < at || (n > at && !fault_persistent.load())) return 0;
+  ++fired;
+  return fault_errno.load();
+}
+
+int hit(int e) {
+  errno = e;
+  return -1;
+}
+
 }  // namespace
+
+int sys_open(const char* path, int flags, mode_t mode) {
+  for (;;) {
+    int e = next_call();
+    if (e > 0 && e != EINTR) return hit(e);
+    int fd = e == EINTR ? hit(EINTR) : open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+int sys_fstat(int fd, struct stat* st) {
+  for (;;) {
+    int e = next_call();
+    int r = e > 0 ? hit(e) : fstat(fd, st);
+    if (r == 0 || errno != EINTR) return r;
+  }
+}
+
+int sys_flock(int fd, int operation) {
+  for (;;) {
+    int e = next_call();
+    int r = e > 0 ? hit(e) : flock(fd, operation);
+    if (r == 0 || errno != EINTR) return r;
+  }
+}
+
+int sys_ofd_lock(int fd, int command, struct flock* lock) {
+  for (;;) {
+    int e = next_call();
+    int r = e > 0 ? hit(e) : fcntl(fd, command, lock);
+    if (r != -1 || errno != EINTR) return r;
+  }
+}
+
+// Reads and writes are retried after EINTR by their callers, which loop until all is moved.
+ssize_t sys_pread(int fd, void* out, size_t count, off_t offset) {
+  int e = next_call();
+  if (e > 0) return hit(e);
+  if (e == testing::kShort && count > 1) count /= 2;
+  return pread(fd, out, count, offset);
+}
+
+ssize_t sys_pwrite(int fd, const void* in, size_t count, off_t offset) {
+  int e = next_call();
+  if (e > 0) return hit(e);
+  if (e == testing::kShort && count > 1) count /= 2;
+  return pwrite(fd, in, count, offset);
+}
+
+int sys_fdatasync(int fd) {
+  for (;;) {
+    int e = next_call();
+    int r = e > 0 ? hit(e) : fdatasync(fd);
+    if (r == 0 || errno != EINTR) return r;
+  }
+}
+
+int sys_close(int fd) {
+  int e = next_call();
+  if (e > 0) {
+    // The descriptor goes all the same, as with a real failing close().
+    close(fd);
+    return hit(e);
+  }
+  return close(fd);
+}
 
 void take_pending_faults(FileObject& f) {
   std::lock_guard<std::mutex> g(pending_lock);
@@ -61,6 +151,31 @@ void ClearFileFaults() {
 
 int ResizeFileBehindBack(const char* path, off_t size) {
   return truncate(path, size) == 0 ? 0 : errno;
+}
+
+void FailSystemCall(unsigned nth, int error_number, bool persistent) {
+  files::fault_at = 0;
+  files::calls = 0;
+  files::fired = 0;
+  files::fault_errno = error_number;
+  files::fault_persistent = persistent && error_number != EINTR;
+  files::fault_at = nth;
+}
+
+void ClearSystemFaults() {
+  files::fault_at = 0;
+  files::calls = 0;
+  files::fired = 0;
+}
+
+unsigned long SystemCallsCounted() { return files::calls.load(); }
+unsigned long SystemFaultsFired() { return files::fired.load(); }
+
+int OpenFileHandles() {
+  int n = 0;
+  for (uint32_t h = 1; h < 0xFFFF; ++h)
+    if (files::object_of(static_cast<HFILE>(h))) ++n;
+  return n;
 }
 
 long FileDiskReads(HFILE file) {

@@ -31,6 +31,23 @@ void ClearFileFaults();
 // another program would behind the program's back. Returns 0 or the errno.
 int ResizeFileBehindBack(const char* path, off_t size);
 
+// Faults in the system calls under the file functions, counted across every handle and
+// every kind: open, fstat, the share locks, pread, pwrite, fdatasync and close. The n-th
+// call from the moment of arming (n = 1: the very next) fails with the errno, or, for
+// kShort, a read or write moves fewer bytes than asked (other calls then go through).
+// A persistent fault hits that call and every one after it. Calls that a signal
+// interrupts (EINTR) are retried by the layer, so a persistent EINTR would never end:
+// EINTR is one-shot only.
+constexpr int kShort = -1;
+void FailSystemCall(unsigned nth, int error_number, bool persistent = false);
+void ClearSystemFaults();
+// System calls made since the last FailSystemCall or ClearSystemFaults, and how many
+// failed (or were cut short) by the fault.
+unsigned long SystemCallsCounted();
+unsigned long SystemFaultsFired();
+// Open file handles of the layer now.
+int OpenFileHandles();
+
 // How many times the handle's reads went to the file (pread calls); -1 for a bad handle.
 long FileDiskReads(HFILE file);
 

@@ -1,0 +1,149 @@
+// A user session on one file with a model of what the file must hold, for the fault
+// matrix and the random sessions.
+//
+// The model is the file as it was made, changed only when the user confirmed a save (Save,
+// or Yes to "File Block Changed") and no failure was reported for it: then the record the
+// user saw is what the file holds at that place. Every box that comes is answered as a
+// user would: warnings with Enter, "save the changes?" as the session says (Yes unless
+// told otherwise), another program's change is never overwritten (No), Revert with OK.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "harness.h"
+#include "view/view.h"
+#include "win16/testing_files.h"
+
+namespace bytana::test {
+
+inline std::string SessionPattern(size_t n, unsigned seed = 0) {
+  std::string s(n, 0);
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + 3 + seed * 13);
+  return s;
+}
+
+struct Session {
+  std::unique_ptr<Scenario> s;
+  std::string path;
+  std::string model;
+  bool save_answer = true;  // the answer to "File Block Changed"
+  bool saw_write_failure = false;
+  bool saved_attempted = false;
+  int boxes = 0;  // boxes answered in the session
+
+  explicit Session(size_t size = 1000, unsigned seed = 0) {
+    s = std::make_unique<Scenario>(ScenarioOptions{});
+    path = s->dir() + "/data.bin";
+    model = SessionPattern(size, seed);
+    Scenario::write_file(path, model);
+  }
+  void start() { s->start_with_command_line(path); }
+  FileState& doc() { return Editor->Doc; }
+  bool open() { return !s->ended() && Editor && doc().FileHandle != 0; }
+
+  // Answers every box the program shows, until none is left.
+  void answer_boxes() {
+    for (int i = 0; i < 40 && !s->ended(); ++i) {
+      if (s->find("File Block Changed")) {
+        saved_attempted = saved_attempted || save_answer;
+        s->click_button("File Block Changed", save_answer ? "Yes" : "No");
+      } else if (HWND box = s->find("Write File Block")) {
+        if (win16::testing::find_child(box, "No")) {
+          saw_write_failure = true;  // not written: another program's change is kept
+          s->click_button("Write File Block", "No");
+        } else {
+          saw_write_failure = true;
+          s->key(VK_RETURN);
+        }
+      } else if (s->find("Revert to Saved")) {
+        s->click_button("Revert to Saved", "OK");
+      } else if (s->find("Read File Block") || s->find("Open File") || s->find("Error")) {
+        s->key(VK_RETURN);
+      } else {
+        return;
+      }
+      ++boxes;
+    }
+  }
+
+  // One user step: the action, then its boxes. A confirmed save that reported no failure
+  // puts the record as the user saw it into the model.
+  void step(const std::function<void()>& act, bool is_save = false) {
+    bool was_open = open();
+    bool modified = was_open && doc().Modified && !doc().NotRead;
+    uint16_t record = was_open ? static_cast<uint16_t>(doc().CurrentRecord) : 0;
+    std::string shown = was_open ? std::string(reinterpret_cast<const char*>(doc().RecordBuffer), 256) : "";
+    saw_write_failure = false;
+    saved_attempted = false;
+    act();
+    answer_boxes();
+    if (is_save && modified) saved_attempted = true;
+    if (!modified || !saved_attempted) return;
+    size_t at = static_cast<size_t>(record) * 256;
+    size_t n = std::min<size_t>(256, model.size() - at);
+    if (!saw_write_failure) {
+      model.replace(at, n, shown.substr(0, n));
+      return;
+    }
+    // A save that reported failure leaves the record as it was. Where every call fails
+    // from some point on, the bytes may have reached the file before the failure and
+    // nothing can take them back: the record is then the new one, whole, never a mix.
+    std::string now = Scenario::read_file(path).substr(at, n);
+    if (now == model.substr(at, n)) return;
+    if (allow_unsure && now == shown.substr(0, n)) {
+      model.replace(at, n, now);
+      return;
+    }
+    ADD_FAILURE() << "a save that reported failure changed record " << record
+                  << (now == shown.substr(0, n) ? " to the new bytes" : " to a mix of bytes");
+  }
+  bool allow_unsure = false;  // set where faults persist
+
+  // Ends the program as a user would: Exit, and when a save keeps failing, Exit again
+  // without saving. Then the checks of every session: the program ended, the file holds
+  // the model and is neither open nor locked.
+  void finish_and_check(const std::string& what) {
+    if (!s->ended()) step([&] { s->ctrl('Q'); });
+    if (!s->ended()) {
+      save_answer = false;
+      step([&] { s->ctrl('Q'); });
+    }
+    win16::testing::ClearSystemFaults();
+    ASSERT_TRUE(s->wait_end()) << what << ": the program did not end";
+    EXPECT_EQ(win16::testing::OpenFileHandles(), 0) << what;
+    std::string bytes = Scenario::read_file(path);
+    ASSERT_EQ(bytes.size(), model.size()) << what << ": the file's length changed";
+    if (bytes != model) {
+      size_t i = 0;
+      while (bytes[i] == model[i]) ++i;
+      ADD_FAILURE() << what << ": the file differs from the model at byte " << i;
+    }
+    int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << what << ": a lock was left";
+    EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0) << what << ": a record lock was left";
+    close(fd);
+  }
+
+  // Typing one character over the byte under the cursor.
+  void edit(char c) {
+    step([&] {
+      s->ctrl('E');
+      s->type(std::string(1, c));
+      s->key(VK_ESCAPE);
+    });
+  }
+};
+
+}  // namespace bytana::test
