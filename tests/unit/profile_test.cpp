@@ -21,6 +21,7 @@
 
 #include "test_files.h"
 #include "win16.h"
+#include "win16/testing_files.h"
 
 namespace {
 
@@ -432,6 +433,63 @@ TEST_F(Profile, StaleTemporaryFilesOfOurOwnNamingGoAtTheNextWrite) {
   for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
   for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_EQ(get("A", "k", ini), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// The settings store's fault matrix: every system call of a rewrite (the temporary file's
+// open, fchmod, write, fdatasync and close, the rename, the folder's fsync of a flush)
+// fails in turn, once and from then on, with EIO, ENOSPC, EACCES, EINTR or a short write.
+// After each the file is the old one or the new one whole, as the result says, and no
+// temporary file is left.
+TEST_F(Profile, EveryFailedCallOfARewriteLeavesTheOldFileOrTheNewOne) {
+  struct Fault {
+    int error_number;
+    bool persistent;
+  } faults[] = {{EIO, false},    {EIO, true},    {ENOSPC, false},  {ENOSPC, true},          {EACCES, false},
+                {EACCES, true},  {EINTR, false}, {win16::testing::kShort, false}, {win16::testing::kShort, true}};
+  const std::string old_text = "; kept\n[Desk]\nLeft=10\n[Other]\nKey=Value\n";
+  struct Case {
+    const char* name;
+    bool exists;  // the file is there before the write
+    bool flush;   // the write is followed by a flush
+  } cases[] = {{"rewrite", true, false}, {"rewrite and flush", true, true}, {"new file", false, true}};
+  int runs = 0;
+  for (const Case& c : cases) {
+    auto reset = [&] {
+      unlink(ini.c_str());
+      if (c.exists) put(ini, old_text);
+      WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str());  // forget the cache
+    };
+    reset();
+    win16::testing::FailSettingsCall(0, 0);
+    ASSERT_TRUE(WritePrivateProfileString("Desk", "Left", "20", ini.c_str()));
+    if (c.flush) WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str());
+    unsigned long calls = win16::testing::SettingsCallsCounted();
+    const std::string new_text = slurp(ini);
+    ASSERT_NE(new_text, old_text);
+    for (unsigned long n = 1; n <= calls + 1; ++n) {
+      for (const Fault& f : faults) {
+        reset();
+        win16::testing::FailSettingsCall(static_cast<unsigned>(n), f.error_number, f.persistent);
+        BOOL ok = WritePrivateProfileString("Desk", "Left", "20", ini.c_str());
+        if (c.flush) WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str());
+        win16::testing::FailSettingsCall(0, 0);
+        ++runs;
+        std::string what = std::string(c.name) + ", call " + std::to_string(n) + ", errno " +
+                           std::to_string(f.error_number) + (f.persistent ? " from then on" : " once");
+        std::string now = access(ini.c_str(), F_OK) == 0 ? slurp(ini) : "";
+        if (ok) EXPECT_EQ(now, new_text) << what;
+        else EXPECT_EQ(now, c.exists ? old_text : "") << what;
+        for (const std::string& name : names_in(dir))
+          EXPECT_EQ(name.find(".tmp"), std::string::npos) << what << ": " << name << " left";
+        if (HasFailure()) return;
+      }
+    }
+  }
+  printf("[ settings matrix ] %d runs\n", runs);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <list>
 #include <mutex>
 
 #include "kernel/install_layout.h"
 #include "kernel/system_folder.h"
+#include "win16/testing_files.h"
 
 namespace win16::profile {
 namespace {
@@ -100,10 +102,52 @@ bool read_all(int fd, std::string& out) {
   }
 }
 
+// Faults for tests in the store's system calls (testing_files.h): the n-th call from
+// arming fails with the errno (kShort: a write moves half), once or from then on.
+std::atomic<unsigned long> st_calls{0}, st_fired{0}, st_at{0};
+std::atomic<int> st_errno{0};
+std::atomic<bool> st_persistent{false};
+
+int st_next() {
+  unsigned long n = ++st_calls;
+  unsigned long at = st_at.load();
+  if (at == 0 || n < at || (n > at && !st_persistent.load())) return 0;
+  ++st_fired;
+  return st_errno.load();
+}
+
+int st_hit(int e) {
+  errno = e;
+  return -1;
+}
+
+int st_open(const char* path, int flags, mode_t mode = 0) {
+  for (;;) {
+    int e = st_next();
+    int fd = e > 0 ? st_hit(e) : open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+ssize_t st_write(int fd, const void* data, size_t n) {
+  int e = st_next();
+  if (e > 0) return st_hit(e);
+  if (e == testing::kShort && n > 1) n /= 2;
+  return write(fd, data, n);
+}
+
+int st_call(const std::function<int()>& call) {
+  for (;;) {
+    int e = st_next();
+    int r = e > 0 ? st_hit(e) : call();
+    if (r == 0 || errno != EINTR) return r;
+  }
+}
+
 bool write_all(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = st_write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -259,20 +303,22 @@ bool store(const std::string& path, const std::string& bytes) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = temporary_name(path);
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = st_open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
   bool ok = true;
   if (had) {
     // Keep the permission bits, and the owner when running with the right to give it.
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
+    ok = st_call([&] { return fchmod(fd, old.st_mode & 07777); }) == 0;
     if (ok && geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0))
       (void)!fchown(fd, old.st_uid, old.st_gid);
   }
-  ok = ok && write_all(fd, bytes) && fdatasync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+  ok = ok && write_all(fd, bytes) && st_call([&] { return fdatasync(fd); }) == 0;
+  // close() is not retried: the descriptor is gone either way.
+  int closed = st_next();
+  ok = (closed > 0 ? (close(fd), st_hit(closed)) : close(fd)) == 0 && ok;
+  ok = ok && st_call([&] { return rename(tmp.c_str(), path.c_str()); }) == 0;
   if (!ok) unlink(tmp.c_str());
   return ok;
 }
@@ -282,11 +328,27 @@ void flush(const std::string& path) {
     std::lock_guard<std::mutex> g(cache_lock);
     forget_locked(path);
   }
-  int dir = open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = st_open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    fsync(dir);
+    st_call([&] { return fsync(dir); });
     close(dir);
   }
 }
 
 }  // namespace win16::profile
+
+namespace win16::testing {
+
+void FailSettingsCall(unsigned nth, int error_number, bool persistent) {
+  profile::st_at = 0;
+  profile::st_calls = 0;
+  profile::st_fired = 0;
+  profile::st_errno = error_number;
+  profile::st_persistent = persistent && error_number != EINTR;
+  profile::st_at = nth;
+}
+
+unsigned long SettingsCallsCounted() { return profile::st_calls.load(); }
+unsigned long SettingsFaultsFired() { return profile::st_fired.load(); }
+
+}  // namespace win16::testing

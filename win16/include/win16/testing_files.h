@@ -45,6 +45,13 @@ void ClearSystemFaults();
 // failed (or were cut short) by the fault.
 unsigned long SystemCallsCounted();
 unsigned long SystemFaultsFired();
+// The same for the settings store's calls (the profile functions' rewrite of a file):
+// the temporary file's open, fchmod, write, fdatasync and close, the rename, and the
+// folder's open and fsync of a flush.
+void FailSettingsCall(unsigned nth, int error_number, bool persistent = false);
+unsigned long SettingsCallsCounted();
+unsigned long SettingsFaultsFired();
+
 // Open file handles of the layer now.
 int OpenFileHandles();
 
