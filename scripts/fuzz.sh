@@ -10,15 +10,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build-clang}
 seconds=${2:-600}
 jobs=${3:-4}
-# FUZZ_TARGETS="a b" runs only those.
+# FUZZ_TARGETS="a b" runs only those; FUZZ_FORK=n runs each as n processes at once
+# (libFuzzer's fork mode), FUZZ_MAX_LEN caps the inputs' length.
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
-  targets=(profile_fuzz help_fuzz rc_fuzz picture_fuzz cmdline_fuzz wvsprintf_fuzz paste_fuzz)
-  # The hex pattern parser and the Goto number reader, once they are built.
-  for extra in pattern_fuzz goto_fuzz; do
-    if [ -x "$build/tests/fuzz/$extra" ]; then targets+=("$extra"); fi
-  done
+  targets=(profile_fuzz help_fuzz rc_fuzz picture_fuzz cmdline_fuzz wvsprintf_fuzz paste_fuzz goto_fuzz
+    pattern_fuzz)
 fi
 out="$build/fuzz"
 mkdir -p "$out/crashes" "$out/logs"
@@ -26,7 +24,10 @@ mkdir -p "$out/crashes" "$out/logs"
 run_one() {
   local t=$1
   mkdir -p "$out/corpus/$t"
-  "$build/tests/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+  local extra=()
+  [ -n "${FUZZ_FORK:-}" ] && extra+=(-fork="$FUZZ_FORK" -ignore_crashes=0)
+  [ -n "${FUZZ_MAX_LEN:-}" ] && extra+=(-max_len="$FUZZ_MAX_LEN")
+  "$build/tests/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 "${extra[@]}" \
     -rss_limit_mb=2048 -artifact_prefix="$out/crashes/$t-" \
     "$out/corpus/$t" "tests/fuzz/corpus/$t" >"$out/logs/$t.log" 2>&1 || true
 }
@@ -45,7 +46,9 @@ wait
 printf '%-16s %14s %8s %8s\n' target executions crashes corpus
 total_crashes=0
 for t in "${targets[@]}"; do
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$t.log" | grep -o '[0-9]*$' || echo 0)
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$t.log" | grep -o '[0-9]*$' | tail -1)
+  # Fork mode reports the total of its processes on its progress lines.
+  [ -z "$execs" ] && execs=$(grep -o '^#[0-9]*' "$out/logs/$t.log" | tail -1 | tr -d '#')
   crashes=$(find "$out/crashes" -name "$t-*" | wc -l)
   corpus=$(find "$out/corpus/$t" -type f | wc -l)
   total_crashes=$((total_crashes + crashes))

@@ -34,10 +34,12 @@ struct Session {
   std::unique_ptr<Scenario> s;
   std::string path;
   std::string model;
-  bool save_answer = true;  // the answer to "File Block Changed"
+  bool save_answer = true;    // the answer to "File Block Changed"
+  bool revert_answer = true;  // the answer to "Revert to Saved"
   bool saw_write_failure = false;
   bool saved_attempted = false;
-  int boxes = 0;  // boxes answered in the session
+  int boxes = 0;              // boxes answered in the session
+  unsigned long saves = 0;    // saves confirmed that reported no failure
 
   explicit Session(size_t size = 1000, unsigned seed = 0) {
     s = std::make_unique<Scenario>(ScenarioOptions{});
@@ -64,14 +66,27 @@ struct Session {
           s->key(VK_RETURN);
         }
       } else if (s->find("Revert to Saved")) {
-        s->click_button("Revert to Saved", "OK");
+        s->click_button("Revert to Saved", revert_answer ? "OK" : "Cancel");
       } else if (s->find("Read File Block") || s->find("Open File") || s->find("Error")) {
         s->key(VK_RETURN);
+      } else if (HWND other = OtherWindow()) {
+        // Any other box or dialog left open (a search that found nothing, a dialog the
+        // session did not fill in): Esc, as a user leaves it.
+        s->key(VK_ESCAPE);
+        if (OtherWindow() == other) s->key(VK_RETURN);
       } else {
         return;
       }
       ++boxes;
     }
+  }
+
+  // A top-level window other than the main window that takes input, or 0.
+  HWND OtherWindow() {
+    HWND main = s->main_window();
+    for (HWND h : win16::testing::top_level_windows())
+      if (h != main && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
+    return 0;
   }
 
   // One user step: the action, then its boxes. A confirmed save that reported no failure
@@ -91,6 +106,7 @@ struct Session {
     size_t n = std::min<size_t>(256, model.size() - at);
     if (!saw_write_failure) {
       model.replace(at, n, shown.substr(0, n));
+      ++saves;
       return;
     }
     // A save that reported failure leaves the record as it was. Where every call fails

@@ -1,5 +1,6 @@
 #include "rc_lexer.h"
 
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -522,12 +523,19 @@ struct Evaluator {
       ++pos;
       return v;
     }
-    if (is_op("-")) { ++pos; return -primary(); }
+    if (is_op("-")) { ++pos; return Wrap(0, primary(), '-'); }
     if (is_op("+")) { ++pos; return primary(); }
     if (is_op("~")) { ++pos; return static_cast<int64_t>(~static_cast<uint32_t>(primary())); }
     if (is_op("!")) { ++pos; return primary() == 0; }
     if (k.kind == Tok::End) fail("a number is missing at the end");
     fail("a number is expected here, not '" + k.text + "'");
+  }
+
+  // Sums, differences and products wrap around as unsigned numbers do, instead of
+  // overflowing (undefined for signed ones): a script's values are 32-bit fields anyway.
+  static int64_t Wrap(int64_t a, int64_t b, char op) {
+    uint64_t x = static_cast<uint64_t>(a), y = static_cast<uint64_t>(b);
+    return static_cast<int64_t>(op == '+' ? x + y : op == '-' ? x - y : x * y);
   }
 
   static int precedence(const std::string& op) {
@@ -561,9 +569,10 @@ struct Evaluator {
       else if (op == ">=") lhs = lhs >= rhs;
       else if (op == "<<") lhs <<= (rhs & 31);
       else if (op == ">>") lhs >>= (rhs & 31);
-      else if (op == "+") lhs += rhs;
-      else if (op == "-") lhs -= rhs;
-      else if (op == "*") lhs *= rhs;
+      else if (op == "+") lhs = Wrap(lhs, rhs, '+');
+      else if (op == "-") lhs = Wrap(lhs, rhs, '-');
+      else if (op == "*") lhs = Wrap(lhs, rhs, '*');
+      else if (lhs == INT64_MIN && rhs == -1) lhs = op == "/" ? lhs : 0;  // the one quotient that overflows
       else if (op == "/") lhs /= rhs;
       else lhs %= rhs;
     }

@@ -29,6 +29,8 @@ std::string instance_lock_dir();
 // Resets the layer's task state between scenario runs in one process: windows, classes,
 // queue, focus, menus. Does not touch files.
 void reset_task();
+// Live handles of every kind in the layer's table.
+int live_handles();
 
 }  // namespace win16::testing
 
