@@ -165,6 +165,10 @@ TEST_F(PrintTest, NineRecordsGiveThreePagesUnderTheHeaderAndDocumentName) {
   EXPECT_EQ(names_in(out_dir), std::vector<std::string>{"nine.pdf"});
   EXPECT_EQ(pdf_info(pdf, "Pages"), "3");
   EXPECT_EQ(pdf_info(pdf, "Title"), "rec9.bin - Bytana");
+  // "Courier New" is Liberation Mono: the regular face for the rows, the bold for the header.
+  std::string fonts = run_tool({"pdffonts", pdf});
+  EXPECT_NE(fonts.find("LiberationMono-Bold"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationMono "), std::string::npos) << fonts;
   std::vector<std::string> pages = pages_of(pdf_text(pdf));
   ASSERT_EQ(pages.size(), 3u);
   for (int p = 0; p < 3; ++p) {

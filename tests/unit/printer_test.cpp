@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -297,6 +299,52 @@ TEST_F(Printer, AnAbandonedJobLeavesNoFileAndTheOldOneWhole) {
   std::string first;
   std::getline(old, first);
   EXPECT_EQ(first, "the old file");
+}
+
+// The darkest grey of a PDF's first page, rendered at 20 dots per inch (255: all white).
+int darkest(const std::string& pdf) {
+  std::string pgm = run_tool({"pdftoppm", "-gray", "-r", "20", "-f", "1", "-l", "1", pdf});
+  // P5, width, height, 255, then the pixels.
+  size_t at = 0;
+  for (int fields = 0; fields < 4 && at < pgm.size(); ++fields) {
+    while (at < pgm.size() && isspace(static_cast<unsigned char>(pgm[at]))) ++at;
+    while (at < pgm.size() && !isspace(static_cast<unsigned char>(pgm[at]))) ++at;
+  }
+  ++at;
+  int low = 255;
+  for (; at < pgm.size(); ++at) low = std::min(low, static_cast<int>(static_cast<unsigned char>(pgm[at])));
+  return low;
+}
+
+TEST_F(Printer, TextIsDrawnBeforeWhatIsDrawnOverIt) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  std::string pdf = dir + "/order.pdf";
+  DOCINFO info = {10, "order", pdf.c_str()};
+  HFONT big = CreateFont(-200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH,
+                         "Courier New");
+  HGDIOBJ old = SelectObject(dc, big);
+  RECT line{100, 100, 2400, 400};
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  // A page with the text alone shows it.
+  StartPage(dc);
+  DrawText(dc, "HHHHHHHH", -1, &line, DT_SINGLELINE);
+  EndPage(dc);
+  ASSERT_EQ(EndDoc(dc), 1);
+  EXPECT_LT(darkest(pdf), 128);
+  // The same text under a white rectangle drawn after it is hidden.
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  StartPage(dc);
+  DrawText(dc, "HHHHHHHH", -1, &line, DT_SINGLELINE);
+  RECT cover{0, 0, 2480, 600};
+  FillRect(dc, &cover, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EndPage(dc);
+  ASSERT_EQ(EndDoc(dc), 1);
+  EXPECT_EQ(darkest(pdf), 255);
+  SelectObject(dc, old);
+  DeleteObject(big);
+  free_blocks(pd);
+  DeleteDC(dc);
 }
 
 TEST_F(Printer, GlobalMemoryBlocks) {
