@@ -10,41 +10,19 @@
 #include <string>
 
 #include "app/app.h"
+#include "file_scenario.h"
 #include "harness.h"
 #include "view/view.h"
 #include "win16/testing_files.h"
 
+using bytana::test::FileScenario;
+using bytana::test::pattern;
 using bytana::test::Scenario;
 using bytana::test::ScenarioOptions;
 using win16::host::MOD_CTRL;
 namespace hl = win16::host::headless;
 
 namespace {
-
-std::string pattern(size_t n) {
-  std::string s(n, 0);
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + 3);
-  return s;
-}
-
-// A scenario started on a file made in its own folder.
-struct FileScenario {
-  std::string path;
-  std::unique_ptr<Scenario> s;
-  FileScenario(const std::string& name, const std::string& content, std::string settings = "") {
-    ScenarioOptions o;
-    o.settings = std::move(settings);
-    s = std::make_unique<Scenario>(o);
-    path = s->dir() + "/" + name;
-    Scenario::write_file(path, content);
-  }
-  void start() {
-    // The command line is the whole path.
-    s->start_with_command_line(path);
-  }
-  FileState& doc() { return Editor->Doc; }
-  HWND main() { return s->main_window(); }
-};
 
 bool has_text(const std::string& needle) {
   for (const auto& t : win16::testing::trace_take())

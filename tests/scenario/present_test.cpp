@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "file_scenario.h"
 #include "harness.h"
 #include "view/view.h"
 
@@ -15,11 +16,7 @@ using win16::host::Rect;
 
 namespace {
 
-std::string pattern(size_t n) {
-  std::string s(n, 0);
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 + 5);
-  return s;
-}
+std::string pattern(size_t n) { return bytana::test::pattern(n, 13, 5); }
 
 struct PresentScenario {
   Scenario s;

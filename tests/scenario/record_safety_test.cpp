@@ -9,41 +9,19 @@
 #include <string>
 
 #include "app/app.h"
+#include "file_scenario.h"
 #include "harness.h"
 #include "view/view.h"
 #include "win16/testing_files.h"
 
+using bytana::test::FileScenario;
+using bytana::test::pattern;
 using bytana::test::Scenario;
 using bytana::test::ScenarioOptions;
 using win16::host::MOD_CTRL;
 using win16::testing::FileCall;
 
 namespace {
-
-std::string pattern(size_t n) {
-  std::string s(n, 0);
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + 3);
-  return s;
-}
-
-struct FileScenario {
-  std::string path;
-  std::unique_ptr<Scenario> s;
-  FileScenario(const std::string& name, const std::string& content) {
-    s = std::make_unique<Scenario>(ScenarioOptions{});
-    path = s->dir() + "/" + name;
-    Scenario::write_file(path, content);
-  }
-  void start() { s->start_with_command_line(path); }
-  FileState& doc() { return Editor->Doc; }
-  HWND main() { return s->main_window(); }
-  // Dismisses the warning with this caption; false when there was none.
-  bool dismiss(const std::string& caption) {
-    if (!s->find(caption)) return false;
-    s->key(VK_RETURN);
-    return !s->find(caption);
-  }
-};
 
 // Another program that takes no lock writes into the file (as `dd conv=notrunc` would).
 void WriteBehindBack(const std::string& path, off_t offset, const std::string& bytes) {

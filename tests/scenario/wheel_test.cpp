@@ -6,20 +6,16 @@
 #include <string>
 
 #include "app/app.h"
+#include "file_scenario.h"
 #include "harness.h"
 #include "view/view.h"
 #include "win16/commdlg_ids.h"
 
+using bytana::test::pattern;
 using bytana::test::Scenario;
 namespace hl = win16::host::headless;
 
 namespace {
-
-std::string pattern(size_t n) {
-  std::string s(n, 0);
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + 3);
-  return s;
-}
 
 // Turns the wheel over a client point of a window; notches > 0 away from the user.
 void wheel(Scenario& s, HWND hwnd, int x, int y, int notches) {
