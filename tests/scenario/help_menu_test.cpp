@@ -122,6 +122,12 @@ TEST_F(HelpMenu, SearchFindsTopicsByKeywordInTheViewersSearchDialog) {
   HWND words = GetDlgItem(dlg, IDC_HS_WORDS);
   EXPECT_GT(SendMessage(words, LB_GETCOUNT, 0, 0), 50);
   // Typing selects the first keyword that begins with the text.
+  // A word no keyword begins with chooses the nearest one in order, never the one before.
+  s.type("savingz");
+  char nearest[64] = "";
+  SendMessage(words, LB_GETTEXT, SendMessage(words, LB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(nearest));
+  EXPECT_STREQ(nearest, "scroll bar");
+  SendDlgItemMessage(dlg, IDC_HS_WORD, EM_SETSEL, 0, MAKELPARAM(0, -1));
   s.type("mouse w");
   char chosen[64] = "";
   SendMessage(words, LB_GETTEXT, SendMessage(words, LB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(chosen));

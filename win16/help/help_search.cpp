@@ -25,14 +25,31 @@ struct SearchState {
 
 SearchState* g_search = nullptr;  // the dialog is modal: one at a time
 
+// The first keyword at or after the text in the index's order (ASCII case ignored); the
+// last one when the text comes after them all.
+int nearest_keyword(const std::vector<IndexEntry>& index, const std::string& text) {
+  auto lower = [](std::string v) {
+    for (char& c : v)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return v;
+  };
+  std::string want = lower(text);
+  for (size_t i = 0; i < index.size(); ++i)
+    if (lower(index[i].keyword) >= want) return static_cast<int>(i);
+  return static_cast<int>(index.size()) - 1;
+}
+
 void select_for_word(HWND dlg, SearchState* s) {
   char text[256];
   GetDlgItemText(dlg, IDC_HS_WORD, text, sizeof text);
   std::vector<int> found = find_keywords(s->index, text, true);
   HWND list = GetDlgItem(dlg, IDC_HS_WORDS);
-  if (found.empty()) return;
-  SendMessage(list, LB_SETCURSEL, found.front(), 0);
-  SendMessage(list, LB_SETTOPINDEX, found.front(), 0);
+  if (s->index.empty() || !text[0]) return;
+  // No keyword begins with the text: the nearest one in alphabetical order is chosen, as
+  // Windows Help does, so Show Topics never lists the topics of a word typed before.
+  int at = found.empty() ? nearest_keyword(s->index, text) : found.front();
+  SendMessage(list, LB_SETCURSEL, at, 0);
+  SendMessage(list, LB_SETTOPINDEX, at, 0);
 }
 
 void show_topics(HWND dlg, SearchState* s) {
