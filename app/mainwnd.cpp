@@ -17,13 +17,13 @@ static void ResetEditing(void) {
 // dialog or, for Find Next, at once with the stored pattern.
 static void FindCommand(HWND hwnd, uint16_t id, FileState* doc) {
   if (doc->FileHandle == 0 || !SaveIfChanged(hwnd, doc)) return;
-  if (EditMode != EDIT_NONE) {
+  int16_t was_editing = EditMode != EDIT_NONE;
+  ResetEditing();
+  if (was_editing) {
     // The red outline and the Stop command go now, also when the dialog is cancelled.
-    ResetEditing();
     UpdateCommands(hwnd, 1);
     MoveCursor(hwnd, doc->Cursor);
   }
-  ResetEditing();
   if (id == CMD_FINDNEXT) {
     if (doc->SearchKind != SEARCH_NONE) SearchFile(hwnd, doc, 0);
   } else if (id == CMD_FINDHEX ? FindHexDialog(hwnd, doc) : FindStringDialog(hwnd, doc)) {

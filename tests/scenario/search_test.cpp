@@ -588,3 +588,16 @@ TEST(Search, BytesCutBehindTheProgramsBackAreNeverFound) {
   EXPECT_FALSE(f.s->find("Search"));
   EXPECT_EQ(f.doc().CurrentRecord, 0);
 }
+
+TEST(Search, AFindCommandEndsEditingAlsoWhenItsDialogIsCancelled) {
+  SearchScenario f(filler(600));
+  f.s->ctrl('E');
+  ASSERT_EQ(EditMode, EDIT_STRING);
+  ASSERT_TRUE(f.s->menu_enabled(CMD_STOP));
+  f.s->key(VK_F2);
+  ASSERT_TRUE(f.dialog("Find String"));
+  f.s->key(VK_ESCAPE);
+  EXPECT_EQ(EditMode, EDIT_NONE);
+  EXPECT_FALSE(f.s->menu_enabled(CMD_STOP));
+  EXPECT_FALSE(f.s->menu_state(CMD_EDITSTRING) & MF_CHECKED);
+}
