@@ -337,6 +337,7 @@ class SdlHost final : public Host {
         return true;
       }
       SDL_Event e;
+      if (wait) pumped_dry_ = false;  // waiting pumps: the next poll pumps again
       if (!(wait ? SDL_WaitEvent(&e) : poll(e))) return false;
       if (e.type == wake_type_) {
         if (take_termination_request()) {
@@ -352,14 +353,16 @@ class SdlHost final : public Host {
   }
 
   // A poll without waiting (a search or a print job looking for Esc between pieces of
-  // work) asks the display for new input at most every kPumpInterval: pumping costs far
-  // more than a piece of the work, and a few milliseconds keep the key prompt. Between
-  // pumps it takes only what SDL already holds.
+  // work) asks the display for new input at most every kPumpInterval once a pump found
+  // nothing: pumping costs far more than a piece of the work, and a few milliseconds keep
+  // the key prompt. Between pumps it takes only what SDL already holds; while input keeps
+  // coming, every poll pumps.
   bool poll(SDL_Event& e) {
     Uint64 now = SDL_GetTicks64();
-    if (now - last_pump_ >= kPumpInterval) {
+    if (!pumped_dry_ || now - last_pump_ >= kPumpInterval) {
       last_pump_ = now;
-      return SDL_PollEvent(&e) != 0;
+      pumped_dry_ = SDL_PollEvent(&e) == 0;
+      return !pumped_dry_;
     }
     return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
   }
@@ -650,6 +653,7 @@ class SdlHost final : public Host {
   std::mutex window_life_;  // held while a window is destroyed and while another thread wakes us
   static constexpr Uint64 kPumpInterval = 2;  // ms between display pumps of a poll
   Uint64 last_pump_ = 0;
+  bool pumped_dry_ = false;  // the last pump found no event
   std::deque<Event> pending_;
   uint8_t buttons_ = 0;
   SDL_Cursor* cursors_[kCursors] = {};
