@@ -6,7 +6,7 @@
 // read of 256 bytes per window, the queue asked for Escape before each window. The real
 // program runs in-process on the headless host (the scenario harness); the time taken is
 // the span of the busy cursor, which SearchFile shows from before its first window to
-// after its last, seen from the test thread. The baseline is memmem over the same bytes
+// after its last, as the host saw the two changes. The baseline is memmem over the same bytes
 // in memory, for a pattern of the same length (there is no memmem that ignores case).
 //
 // Printed: the least and the median time of several runs of each, and the ratios search /
@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -72,16 +71,6 @@ double time_memmem(const std::string& data, const std::string& pattern) {
   return ms;
 }
 
-// Waits until the host's cursor is (or is no longer) the busy cursor; false after 10 s.
-bool wait_cursor(Scenario& s, bool busy) {
-  auto t = Clock::now();
-  while ((s.host().cursor() == Cursor::Wait) != busy) {
-    if (ms_since(t) > 10000) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(20));
-  }
-  return true;
-}
-
 // One search through the program: the dialog opened, the entry set, OK clicked; the time
 // is the span of the busy cursor. -1 when the program did not do as expected.
 double time_search(Scenario& s, const Case& c) {
@@ -97,13 +86,19 @@ double time_search(Scenario& s, const Case& c) {
   uint32_t host = 0;
   int x = 0, y = 0;
   if (!win16::testing::client_to_host(ok, 10, 10, host, x, y)) return -1;
+  s.host().take_cursor_changes();
   s.host().push_event(hl::mouse_move(host, x, y));
   s.host().push_events(hl::click(host, x, y));
-  if (!wait_cursor(s, true)) return -1;
-  auto t = Clock::now();
-  if (!wait_cursor(s, false)) return -1;
-  double ms = ms_since(t);
   s.settle();
+  // The span from the busy cursor to the cursor put back.
+  double ms = -1;
+  Clock::time_point busy{};
+  for (const auto& change : s.host().take_cursor_changes()) {
+    if (change.cursor == Cursor::Wait) busy = change.at;
+    else if (busy != Clock::time_point{} && ms < 0)
+      ms = std::chrono::duration<double, std::milli>(change.at - busy).count();
+  }
+  if (ms < 0) return -1;
   if (!s.find("Search")) return -1;
   s.key(VK_RETURN);
   return ms;

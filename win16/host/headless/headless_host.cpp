@@ -216,8 +216,11 @@ void HeadlessHost::beep() {
 }
 
 void HeadlessHost::set_cursor(Cursor c) {
+  auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
   cursor_ = c;
+  cursor_changes_.push_back(CursorChange{c, now});
+  if (cursor_changes_.size() > 64) cursor_changes_.pop_front();
 }
 
 void HeadlessHost::set_clipboard_text(const std::string& text) {
@@ -355,6 +358,13 @@ HeadlessImage HeadlessHost::icon(HostWindowId id) {
 Cursor HeadlessHost::cursor() {
   std::lock_guard lock(mutex_);
   return cursor_;
+}
+
+std::vector<HeadlessHost::CursorChange> HeadlessHost::take_cursor_changes() {
+  std::lock_guard lock(mutex_);
+  std::vector<CursorChange> out(cursor_changes_.begin(), cursor_changes_.end());
+  cursor_changes_.clear();
+  return out;
 }
 
 std::unique_ptr<Host> make_headless_host(int screen_width, int screen_height) {

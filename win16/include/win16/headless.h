@@ -26,6 +26,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -124,6 +125,13 @@ class HeadlessHost final : public Host {
   // The pixels of the icon the layer gave a window (empty when none).
   HeadlessImage icon(HostWindowId id);
   Cursor cursor();
+  // The cursor changes since the last call, each with the time it was made (the last 64),
+  // so that a test can time what the program did between two of them.
+  struct CursorChange {
+    Cursor cursor;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<CursorChange> take_cursor_changes();
   // The clipboard as the layer set it, cp1252 bytes.
   std::string clipboard() { return clipboard_text(); }
 
@@ -156,6 +164,7 @@ class HeadlessHost final : public Host {
   int beeps_ = 0;
   std::map<HostWindowId, HeadlessImage> icons_;
   Cursor cursor_ = Cursor::Arrow;
+  std::deque<CursorChange> cursor_changes_;
   std::string clipboard_;
 };
 
