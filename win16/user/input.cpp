@@ -173,6 +173,10 @@ void key_event(const host::Event& ev) {
 
 bool key_target(MSG& m) {
   TaskState& t = task();
+  // Alt pressed and released alone opens the menu bar; any other key read in between
+  // (the F4 of Alt+F4, which a dialog takes and closes on) means it was not alone, even
+  // when that key went to another window than the Alt's release.
+  if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam != VK_MENU) t.alt_alone = false;
   HWND target = t.focus;
   // Without a focus window the active window receives the keys as system keys.
   if (!target) {

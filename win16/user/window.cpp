@@ -127,6 +127,7 @@ host::WindowDesc host_desc(Window* w) {
   d.inner_width = w->client.right - w->client.left;
   d.inner_height = w->client.bottom - w->client.top + menu_bar_height(w);
   d.frame = ((w->style & WS_CAPTION) == WS_CAPTION) ? host::Frame::Caption : host::Frame::Popup;
+  d.dialog = d.frame == host::Frame::Caption && (w->style & WS_POPUP) != 0;
   d.topmost = w->topmost;
   d.minimize_box = (w->style & WS_MINIMIZEBOX) != 0;
   d.resizable = (w->style & WS_THICKFRAME) != 0;

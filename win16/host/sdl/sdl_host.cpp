@@ -138,9 +138,14 @@ class SdlHost final : public Host {
     }
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // Dialogs and message boxes are dialog windows to the window manager, which then gives
+    // them no minimize or maximize box. SDL reads the type from a hint when it creates the
+    // window, so the hint holds for this one creation only.
+    if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* window =
         SDL_CreateWindow(desc.title.c_str(), desc.x + desc.inner_x, desc.y + desc.inner_y,
                          std::max(1, desc.inner_width), std::max(1, desc.inner_height), flags);
+    if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
     if (!window) return 0;
     // Until the layer says otherwise, the window takes no dropped files.
     sdl::set_drop_target(window, false);
@@ -559,6 +564,7 @@ class SdlHost final : public Host {
         return true;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         focus_on_its_way_ = false;
+        drop_held_modifiers();
         ev.type = EventType::FocusIn;
         return true;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -661,6 +667,27 @@ class SdlHost final : public Host {
   sdl::DropCollector drops_;
   // A window of ours was given the focus, and SDL has not yet seen it arrive.
   bool focus_on_its_way_ = false;
+  // When a window gets the focus, SDL reports the modifier keys that are held at that
+  // moment as pressed then, queued right behind the focus event (an Alt still held after
+  // the Alt+F4 that closed a dialog). They were pressed for another window: taken as new,
+  // the Alt's release would open the menu bar. They are dropped; keys pressed while the
+  // window has the focus come later, as events of their own.
+  void drop_held_modifiers() {
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_KEYDOWN && !next.key.repeat && is_modifier(next.key.keysym.sym))
+      SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  }
+
+  static bool is_modifier(SDL_Keycode k) {
+    switch (k) {
+      case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL:
+      case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LGUI: case SDLK_RGUI:
+        return true;
+      default:
+        return false;
+    }
+  }
 };
 
 }  // namespace

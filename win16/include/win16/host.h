@@ -45,6 +45,9 @@ struct WindowDesc {
   std::string title;  // UTF-8
   // A transient owner (dialog, message box, menu pop-up); 0 for none.
   HostWindowId owner = 0;
+  // A pop-up window with a caption: a dialog box or a message box, which the desktop
+  // shows as a dialog (no minimize or maximize box, kept above its owner).
+  bool dialog = false;
 };
 
 enum class ShowState : uint8_t { Hidden, Normal, Minimized };
