@@ -522,3 +522,43 @@ TEST_F(OpenDialog, NoChangeDirKeepsTheWorkingDirectory) {
   ASSERT_TRUE(finished());
   EXPECT_EQ(fs::current_path().string(), before);
 }
+
+// Both lists draw nothing of their items outside their own rectangle: the dialog's pixels
+// round a list that holds more than it shows (scrolled to the middle, so that an item is
+// cut at its bottom) are the same as round the list emptied.
+TEST_F(OpenDialog, TheListsDrawNothingOutsideTheirFrames) {
+  for (int i = 0; i < 40; ++i) {
+    std::ofstream(dir_ + "/file" + std::to_string(100 + i) + ".bin") << "x";
+    fs::create_directories(dir_ + "/folder" + std::to_string(100 + i));
+  }
+  start(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  for (int id : {IDC_OPEN_FILES, IDC_OPEN_FOLDERS}) {
+    SCOPED_TRACE(id == IDC_OPEN_FILES ? "files" : "folders");
+    HWND list = item(id);
+    RECT r;
+    GetWindowRect(list, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ScreenToClient(dlg_, &tl);
+    ScreenToClient(dlg_, &br);
+    // The band of the dialog just outside the list, all round it.
+    auto around = [&] {
+      std::vector<uint32_t> px;
+      for (int y = tl.y - 4; y < br.y + 4; ++y)
+        for (int x = tl.x - 4; x < br.x + 4; ++x)
+          if (y < tl.y || y >= br.y || x < tl.x || x >= br.x)
+            px.push_back(win16::testing::client_pixel(dlg_, x, y));
+      return px;
+    };
+    SendMessage(list, LB_SETTOPINDEX, 17, 0);
+    InvalidateRect(dlg_, nullptr, TRUE);
+    settle();
+    std::vector<uint32_t> full = around();
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    InvalidateRect(dlg_, nullptr, TRUE);
+    settle();
+    std::vector<uint32_t> empty = around();
+    int differ = 0;
+    for (size_t i = 0; i < full.size(); ++i) differ += full[i] != empty[i];
+    EXPECT_EQ(differ, 0) << "pixels round the list that its items changed";
+  }
+}

@@ -58,7 +58,11 @@ const cairo_region_t* dc_clip(DC& dc) {
 void apply_cairo_clip(DC& dc) {
   flush_text_batch(dc);
   const cairo_region_t* clip = dc_clip(dc);
-  if (!dc.cairo_clip_dirty) return;
+  // The clip is set afresh for every drawing call: the callers set it inside a
+  // cairo_save() and drop it again with their cairo_restore(), so a clip set for the
+  // last call is gone by the next one, whether the DC's region changed or not. (Skipping
+  // an unchanged region let every drawing call after the first one in a DC go unclipped:
+  // a list box's half-shown last item was drawn over the dialog under the list.)
   cairo_reset_clip(dc.cr);
   int n = cairo_region_num_rectangles(clip);
   if (n == 0) {
