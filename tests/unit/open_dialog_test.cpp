@@ -562,3 +562,26 @@ TEST_F(OpenDialog, TheListsDrawNothingOutsideTheirFrames) {
     EXPECT_EQ(differ, 0) << "pixels round the list that its items changed";
   }
 }
+
+// The Drives box shows a home folder too long for it by its end, after "...", and its
+// list holds the whole entry.
+TEST_F(OpenDialog, ALongHomeFolderShowsItsEndInTheDrivesBox) {
+  std::string home = dir_ + "/a-rather-long-name-for-a-home-folder/and-deeper/Documents";
+  fs::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  start(OFN_HIDEREADONLY);
+  type(home + "\n");
+  HWND drives = item(IDC_OPEN_DRIVES);
+  ASSERT_EQ(SendMessage(drives, CB_GETCURSEL, 0, 0), 1);
+  char whole[512] = {};
+  SendMessage(drives, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(whole));
+  EXPECT_EQ(std::string(whole), fs::canonical(home).string());
+  win16::testing::trace_enable(true);
+  win16::testing::trace_take();
+  InvalidateRect(drives, nullptr, TRUE);
+  settle();
+  std::string shown;
+  for (const auto& t : win16::testing::trace_take()) shown += t.text;
+  EXPECT_EQ(shown.substr(0, 3), "...") << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 10), "/Documents") << shown;
+}

@@ -215,6 +215,22 @@ bool key_down(HWND hwnd, Combo* c, WPARAM vk, bool alt) {
   return false;
 }
 
+// A path wider than the field shows its end: its first folders give way to "...", as
+// Windows shortens a long path in a narrow place (the Open dialog's Drives box holds the
+// home folder). The list shows every entry whole.
+std::string fit_path(HDC dc, const std::string& text, int room) {
+  auto width = [dc](const std::string& t) {
+    return static_cast<int>(LOWORD(GetTextExtent(dc, t.data(), static_cast<int>(t.size()))));
+  };
+  if (text.size() < 2 || text[0] != '/' || width(text) <= room) return text;
+  std::string shown = text;
+  for (size_t at = text.find('/', 1); at != std::string::npos; at = text.find('/', at + 1)) {
+    shown = "..." + text.substr(at);
+    if (width(shown) <= room) break;
+  }
+  return shown;
+}
+
 void paint(HWND hwnd, Combo* c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -249,6 +265,7 @@ void paint(HWND hwnd, Combo* c) {
     std::string text(static_cast<size_t>(len) + 1, '\0');
     to_list(c, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(len));
+    text = fit_path(dc, text, box.right - box.left - 4);
     SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
                      : hilite ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                               : GetTextColor(dc));
