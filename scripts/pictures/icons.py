@@ -1,6 +1,8 @@
 """The 32 x 32 icons: the program's own (its main icon and those of its dialogs) and the
 layer's message-box icons, all on a transparent ground."""
 
+import math
+
 from canvas import Canvas
 from font import SMALL_ROWS, TINY_ROWS, draw_text, text_width
 
@@ -153,15 +155,46 @@ def application():
     return c
 
 
+def octagon(c, r, colour):
+    """An upright octagon round the icon's centre, its flat sides level and plumb."""
+    pts = []
+    for k in range(8):
+        ang = math.radians(22.5 + 45 * k)
+        pts.append((16 + r * math.cos(ang), 16 + r * math.sin(ang)))
+    c.polygon(pts, colour)
+
+
+HAND = [
+    "...w.w.w....",
+    "..wwwwwwww..",
+    "..wwwwwwww..",
+    "..wwwwwwww..",
+    "..wwwwwwww.w",
+    "..wwwwwwwwww",
+    "..wwwwwwwww.",
+    "..wwwwwwww..",
+    "...wwwwwww..",
+    "...wwwwww...",
+    "....wwwww...",
+]
+
+FINGERS = [
+    "w.w.w.w.",
+    "w.w.w.w.",
+    "w.w.w.w.",
+]
+
+
 def hand():
-    """IDI_HAND, the stop icon: a red disc with a white cross."""
+    """IDI_HAND, the stop icon of Windows 3.1: a red octagonal stop sign, edged in white,
+    with a white raised hand."""
     c = Canvas(S, S)
-    c.ellipse(16, 16, 15, 15, "r", outline="k")
-    c.ring(16, 16, 12.5, 14.5, 20, 160, "m")
-    for i in range(13):
-        for d in (-1, 0, 1):
-            c.set(10 + i + d, 10 + i, "w")
-            c.set(22 - i + d, 10 + i, "w")
+    octagon(c, 16.4, "k")
+    octagon(c, 15.2, "r")
+    octagon(c, 13.4, "w")
+    octagon(c, 12.2, "r")
+    c.art(11, 7, FINGERS)
+    c.art(10, 10, HAND)
     return c
 
 
@@ -211,22 +244,22 @@ BIG_EXCLAIM = [
 
 
 def question():
-    """IDI_QUESTION: a white speech balloon with a blue question mark."""
+    """IDI_QUESTION, in the Windows 3.1 manner: a round white disc with a blue question
+    mark."""
     c = Canvas(S, S)
-    c.polygon([(6, 22), (3, 31), (14, 26)], "k")
-    c.polygon([(7, 23), (5, 29), (12, 25)], "w")
-    c.ellipse(16, 14, 15, 13, "w", outline="k")
-    c.polygon([(7, 23), (5, 29), (12, 25)], "w")
-    c.art(11, 7, BIG_Q)
+    c.ellipse(16, 16, 15, 15, "w", outline="k")
+    c.ring(16, 16, 12.5, 14.5, 20, 160, "s")
+    c.art(11, 10, BIG_Q)
     return c
 
 
 def exclamation():
-    """IDI_EXCLAMATION: a yellow warning triangle with an exclamation mark."""
+    """IDI_EXCLAMATION, in the Windows 3.1 manner: a round yellow disc with a black
+    exclamation mark."""
     c = Canvas(S, S)
-    c.polygon([(16, 0.5), (31.5, 29.5), (0.5, 29.5)], "k")
-    c.polygon([(16, 3), (29.3, 28.3), (2.7, 28.3)], "y")
-    c.art(14, 11, BIG_EXCLAIM)
+    c.ellipse(16, 16, 15, 15, "y", outline="k")
+    c.ring(16, 16, 12.5, 14.5, 20, 160, "o")
+    c.art(14, 10, BIG_EXCLAIM)
     return c
 
 

@@ -301,4 +301,29 @@ TEST(LoadIcon, SharedIconDrawnOverTheBackground) {
   EXPECT_FALSE(DestroyIcon(hand)) << "the last use freed it";
 }
 
+// The message-box icons in the Windows 3.1 manner: the hand is a red octagonal stop sign
+// (its flat top edge reaches where a disc is already round), and the question,
+// exclamation and asterisk icons are round (no balloon tail, no triangle corner).
+TEST(LoadIcon, TheMessageBoxIconsAreAStopSignAndThreeDiscs) {
+  auto alpha = [](const Picture* p, int x, int y) { return p->pixels[y * 32 + x] >> 24; };
+  auto rgb = [](const Picture* p, int x, int y) { return p->pixels[y * 32 + x] & 0xFFFFFF; };
+  const Picture* hand = find_icon(layer_module(), 32513);
+  ASSERT_TRUE(hand);
+  EXPECT_NE(alpha(hand, 11, 1), 0u) << "the stop sign's flat top edge";
+  EXPECT_NE(alpha(hand, 1, 11), 0u) << "the stop sign's flat left edge";
+  EXPECT_EQ(alpha(hand, 2, 2), 0u) << "a cut corner";
+  EXPECT_EQ(rgb(hand, 16, 3), 0xFF0000u) << "red";
+  for (int id : {32514, 32515, 32516}) {
+    SCOPED_TRACE(id);
+    const Picture* p = find_icon(layer_module(), id);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(alpha(p, 2, 28), 0u) << "a triangle's or a balloon's corner";
+    EXPECT_EQ(alpha(p, 5, 29), 0u);
+    int asymmetric = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) asymmetric += (alpha(p, x, y) != 0) != (alpha(p, y, x) != 0);
+    EXPECT_EQ(asymmetric, 0) << "the outline is a disc";
+  }
+}
+
 }  // namespace
