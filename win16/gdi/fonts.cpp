@@ -246,6 +246,7 @@ void release_font_library() {
   for (auto& [key, rf] : l.fonts) {
     if (rf->scaled) cairo_scaled_font_destroy(rf->scaled);
     if (rf->fallback) cairo_scaled_font_destroy(rf->fallback);
+    for (auto& [face, sf] : rf->linked) cairo_scaled_font_destroy(sf);
   }
   l.fonts.clear();
   l.matches.clear();
@@ -425,6 +426,69 @@ cairo_text_extents_t glyph_extents(cairo_scaled_font_t* sf, uint32_t index) {
   return e;
 }
 
+// Faces linked in for characters that neither a font's face nor its fallback has: any
+// installed face that has the character, as fontconfig finds it. They have a FreeType
+// library and a lock of their own, since a glyph is looked up while the font library's
+// lock may be held (a font being made). None is found for a character no installed font
+// has: the default box stays.
+struct LinkedFaces {
+  std::mutex lock;
+  FT_Library ft = nullptr;
+  std::map<std::string, cairo_font_face_t*> by_file;  // by file and index; never freed
+  std::map<uint32_t, cairo_font_face_t*> by_char;     // null: no face has it
+};
+
+LinkedFaces& linked_faces() {
+  static LinkedFaces* l = [] {
+    auto* n = new LinkedFaces;
+    FT_Init_FreeType(&n->ft);
+    return n;
+  }();
+  return *l;
+}
+
+cairo_font_face_t* face_with_char(uint32_t cp) {
+  LinkedFaces& l = linked_faces();
+  std::lock_guard<std::mutex> guard(l.lock);
+  auto known = l.by_char.find(cp);
+  if (known != l.by_char.end()) return known->second;
+  cairo_font_face_t* face = nullptr;
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* want = FcCharSetCreate();
+  FcCharSetAddChar(want, cp);
+  FcPatternAddCharSet(pat, FC_CHARSET, want);
+  FcCharSetDestroy(want);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* found = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  FcCharSet* has = nullptr;
+  FcChar8* file = nullptr;
+  int index = 0;
+  // fontconfig gives its best match even when none has the character: it is taken only
+  // when it does have it.
+  if (found && FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+      FcCharSetHasChar(has, cp) && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
+      l.ft) {
+    FcPatternGetInteger(found, FC_INDEX, 0, &index);
+    std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+    auto it = l.by_file.find(key);
+    if (it != l.by_file.end()) {
+      face = it->second;
+    } else {
+      FT_Face ft;
+      if (FT_New_Face(l.ft, reinterpret_cast<const char*>(file), index, &ft) == 0) {
+        face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+        l.by_file.emplace(key, face);
+      }
+    }
+  }
+  if (found) FcPatternDestroy(found);
+  l.by_char.emplace(cp, face);
+  return face;
+}
+
 int hinted_advance(cairo_scaled_font_t* sf, uint32_t index) {
   return static_cast<int>(std::lround(glyph_extents(sf, index).x_advance));
 }
@@ -439,8 +503,27 @@ GlyphInfo RealizedFont::glyph(uint32_t cp) {
       uint32_t f = char_index(fallback, cp);
       if (f != 0) gi.index = f, gi.fallback = true;
     }
+    // Beyond the single-byte characters (which the faces made at start all have), a
+    // character neither face has is looked for in every installed font.
+    if (gi.index == 0 && cp >= 0x100) {
+      if (cairo_font_face_t* face = face_with_char(cp)) {
+        cairo_scaled_font_t*& sf = linked[face];
+        if (!sf) {
+          cairo_matrix_t fm, ctm;
+          cairo_scaled_font_get_font_matrix(scaled, &fm);
+          cairo_scaled_font_get_ctm(scaled, &ctm);
+          cairo_font_options_t* opt = cairo_font_options_create();
+          cairo_scaled_font_get_font_options(scaled, opt);
+          sf = cairo_scaled_font_create(face, &fm, &ctm, opt);
+          cairo_font_options_destroy(opt);
+        }
+        uint32_t f = char_index(sf, cp);
+        if (f != 0) gi.index = f, gi.linked = sf;
+      }
+    }
   }
-  cairo_text_extents_t e = glyph_extents(gi.fallback ? fallback : scaled, gi.index);
+  cairo_text_extents_t e =
+      glyph_extents(gi.linked ? gi.linked : gi.fallback ? fallback : scaled, gi.index);
   int natural = static_cast<int>(std::lround(e.x_advance));
   if (cell_width > 0) {
     gi.advance = static_cast<int16_t>(cell_width);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct GlyphInfo {
   int16_t advance = 0;    // device units, whole pixels
   int16_t offset = 0;     // x offset of the glyph in its cell (fixed fonts)
   bool fallback = false;  // drawn from the fallback face
+  // Drawn from another installed face that has the character (found through fontconfig,
+  // as Windows links fonts), when neither the face nor the fallback has it; else null.
+  cairo_scaled_font_t* linked = nullptr;
   bool clip = false;      // ink wider than its fixed cell: drawn clipped to the cell
 };
 
@@ -48,6 +52,8 @@ struct RealizedFont {
 
   std::mutex lock;  // guards `more`
   std::unordered_map<uint32_t, GlyphInfo> more;
+  // The linked faces' fonts at this font's size, by face; guarded by `lock` as `more` is.
+  std::map<cairo_font_face_t*, cairo_scaled_font_t*> linked;
 };
 
 // The font for a LOGFONT on a device. `dev_height` and `dev_width` are the LOGFONT's

@@ -207,11 +207,12 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   int pen = x;
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
     const GlyphInfo& g = run.glyphs[i];
-    if (!run.hidden[i] && !g.clip) {
+    if (!run.hidden[i] && !g.clip && !g.linked) {
       cairo_glyph_t cg{g.index, static_cast<double>(pen + g.offset), static_cast<double>(baseline)};
       (g.fallback ? fallback : primary).push_back(cg);
     }
-    if (!run.hidden[i] && g.clip) wide.push_back(i);
+    // Glyphs of a linked face are drawn one by one, each from its own face.
+    if (!run.hidden[i] && (g.clip || g.linked)) wide.push_back(i);
     pen += run.advances[i];
   }
   // On a printer a text whose cells lie inside the clipping rectangle is not clipped:
@@ -259,7 +260,7 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
         cairo_clip(dc.cr);
         cairo_glyph_t one{g.index, static_cast<double>(pen + g.offset),
                           static_cast<double>(baseline)};
-        show_glyphs(dc, g.fallback ? font.fallback : font.scaled, &one, 1);
+        show_glyphs(dc, g.linked ? g.linked : g.fallback ? font.fallback : font.scaled, &one, 1);
         cairo_restore(dc.cr);
         ++next;
       }
