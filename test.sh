@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Bytana and runs every test headless (the real-window tests start their own Xvfb),
-# twice: with GCC, then with clang, the address, undefined-behaviour and leak sanitizers
-# and the fuzz targets, whose seed corpora replay as tests. Arguments go to both ctest runs.
+# twice: with GCC, then with clang (-Wall -Wextra -Werror), the address, undefined-behaviour
+# and leak sanitizers and the fuzz targets, whose seed corpora replay as tests. Arguments go
+# to both ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/bootstrap.sh
@@ -13,7 +14,8 @@ cmake --build build -j"$jobs"
 # Memory errors, undefined behaviour and leaks stop the test that meets them. Only leaks
 # of outside libraries are suppressed, each for a reason given in the file.
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DBYTANA_SANITIZE=ON -DBYTANA_FUZZ=ON -DBYTANA_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DBYTANA_SANITIZE=ON -DBYTANA_FUZZ=ON -DBYTANA_WERROR=ON \
+  -DBYTANA_BENCH=OFF >/dev/null
 cmake --build build-san -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
