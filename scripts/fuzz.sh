@@ -46,9 +46,9 @@ wait
 printf '%-16s %14s %8s %8s\n' target executions crashes corpus
 total_crashes=0
 for t in "${targets[@]}"; do
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$t.log" | grep -o '[0-9]*$' | tail -1)
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/logs/$t.log" | grep -o "[0-9]*$" | tail -1 || true)
   # Fork mode reports the total of its processes on its progress lines.
-  [ -z "$execs" ] && execs=$(grep -o '^#[0-9]*' "$out/logs/$t.log" | tail -1 | tr -d '#')
+  [ -z "$execs" ] && execs=$(grep -o '^#[0-9]*' "$out/logs/$t.log" | tail -1 | tr -d "#" || true)
   crashes=$(find "$out/crashes" -name "$t-*" | wc -l)
   corpus=$(find "$out/corpus/$t" -type f | wc -l)
   total_crashes=$((total_crashes + crashes))
