@@ -25,6 +25,10 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
   char* made = mkdtemp(tmpl);
   if (!made) abort();
   dir_ = made;
+  // The Open dialog makes the chosen file's folder the working directory: each scenario
+  // gives back the one it started in, before its folder goes.
+  char cwd[4096];
+  start_cwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
   for (const char* sub : {"/bin", "/config", "/run", "/home"}) mkdir((dir_ + sub).c_str(), 0700);
   setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
@@ -48,6 +52,7 @@ Scenario::~Scenario() {
   win16::testing::reset_task();
   win16::host::install(nullptr);
   std::error_code ec;
+  fs::current_path(start_cwd_, ec);
   if (!getenv("BYTANA_KEEP_SCENARIO")) fs::remove_all(dir_, ec);
 }
 

@@ -97,6 +97,7 @@ class Scenario {
 
   ScenarioOptions options_;
   std::string dir_;
+  std::string start_cwd_;  // the working directory when the scenario began
   std::unique_ptr<win16::host::HeadlessHost> host_;
   std::thread program_;
   int exit_code_ = -1;

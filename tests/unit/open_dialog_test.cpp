@@ -46,6 +46,9 @@ class OpenDialog : public ::testing::Test {
     char tmpl[] = "/tmp/open-dialog-XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     dir_ = tmpl;
+    // The dialog makes the chosen file's folder the working directory; each test gives
+    // back the one it started in, before its folder goes.
+    cwd_ = fs::current_path().string();
     for (const char* f : {"a.bin", "B.TXT", ".hidden", "sub/inner.txt", "sub/deeper/x.bin"}) {
       fs::create_directories(fs::path(dir_ + "/" + f).parent_path());
       std::ofstream(dir_ + "/" + f) << "data";
@@ -66,6 +69,7 @@ class OpenDialog : public ::testing::Test {
     win16::testing::reset_task();
     win16::host::install(nullptr);
     std::error_code ec;
+    fs::current_path(cwd_, ec);
     fs::remove_all(dir_, ec);
   }
 
@@ -218,6 +222,7 @@ class OpenDialog : public ::testing::Test {
   std::atomic<bool> done_{false};
   std::vector<std::unique_ptr<Dialog>> runs_;
   std::string dir_;
+  std::string cwd_;
   HWND dlg_ = 0;
 };
 
