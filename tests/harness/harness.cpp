@@ -36,7 +36,8 @@ Scenario::Scenario(ScenarioOptions options) : options_(std::move(options)) {
   win16::testing::set_module_path(module_path());
   win16::testing::set_lock_dir(dir_ + "/run");
   win16::testing::use_virtual_clock(true, options_.clock_start);
-  host_ = std::make_unique<win16::host::HeadlessHost>(options_.screen_width, options_.screen_height);
+  host_ = std::make_unique<win16::host::HeadlessHost>(options_.screen_width, options_.screen_height,
+                                                      options_.scale);
   win16::host::install(host_.get());
   if (!options_.settings.empty()) write_file(settings_path(), options_.settings);
   // The program's shared record starts as it does in a new process.

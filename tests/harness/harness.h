@@ -29,6 +29,8 @@ struct ScenarioOptions {
   int screen_height = 480;
   // Tick count at start (the virtual clock).
   DWORD clock_start = 100000;
+  // Image pixels per pixel of the program: a high-resolution screen at 2 or 3.
+  int scale = 1;
 };
 
 class Scenario {

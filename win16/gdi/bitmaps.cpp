@@ -86,7 +86,7 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
   auto src_x = [&](int px) { return s0x + floor_div((2LL * (px - d0x) + 1) * swx, 2 * dwx); };
   auto src_y = [&](int py) { return s0y + floor_div((2LL * (py - d0y) + 1) * swy, 2 * dwy); };
   auto src_inside = [&](int u, int v) {
-    return u + spx.ox >= 0 && v + spx.oy >= 0 && u + spx.ox < spx.width && v + spx.oy < spx.height;
+    return spx.inside(u, v);
   };
 
   bool src_mono = is_mono_dc(*src), dst_mono = is_mono_dc(dst);
@@ -105,8 +105,8 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
   bool unscaled = dwx == swx && dwy == swy && dwx > 0 && dwy > 0;
   for (int j = 0; j < rows; ++j) {
     int v = unscaled ? s0y + (dr.top + j - d0y) : src_y(dr.top + j);
-    if (v + spx.oy < 0 || v + spx.oy >= spx.height) continue;
-    if (unscaled) {
+    if (v < spx.top || v >= spx.bottom) continue;
+    if (unscaled && spx.k == 1) {
       // A plain copy: one source row, shifted.
       int u0 = s0x + (dr.left - d0x);
       int first = std::max(0, -(u0 + spx.ox)), last = std::min(cols, spx.width - spx.ox - u0);
@@ -148,24 +148,23 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
   for (int k = 0; k < n; ++k) {
     cairo_rectangle_int_t c;
     cairo_region_get_rectangle(clip, k, &c);
-    int l = std::max({static_cast<int>(dr.left), c.x, -dpx.ox});
-    int t = std::max({static_cast<int>(dr.top), c.y, -dpx.oy});
-    int r = std::min({static_cast<int>(dr.right), c.x + c.width, dpx.width - dpx.ox});
-    int b = std::min({static_cast<int>(dr.bottom), c.y + c.height, dpx.height - dpx.oy});
+    int l = std::max({static_cast<int>(dr.left), c.x, dpx.left});
+    int t = std::max({static_cast<int>(dr.top), c.y, dpx.top});
+    int r = std::min({static_cast<int>(dr.right), c.x + c.width, dpx.right});
+    int b = std::min({static_cast<int>(dr.bottom), c.y + c.height, dpx.bottom});
     for (int py = t; py < b; ++py) {
-      uint32_t* row = dpx.at(0, py);
       const uint32_t* srow = sbuf.data() + (py - dr.top) * cols;
       const uint8_t* hrow = have.data() + (py - dr.top) * cols;
       for (int px = l; px < r; ++px) {
         int i = px - dr.left;
         if (!hrow[i]) continue;
         if (code == 0xCC) {
-          row[px] = srow[i];
+          dpx.set(px, py, srow[i]);
           continue;
         }
         uint32_t p = 0xFF000000u;
         if (uses_pattern && !pat.pixel(px, py, p)) continue;
-        row[px] = apply_rop3(code, p, srow[i], row[px]);
+        dpx.set(px, py, apply_rop3(code, p, srow[i], dpx.get(px, py)));
       }
     }
   }

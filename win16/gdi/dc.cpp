@@ -94,10 +94,12 @@ void set_screen_size(int width, int height) {
 }
 
 HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
-                      HWND owner, Damage* damage) {
+                      HWND owner, Damage* damage, int scale) {
   DeviceDesc d = screen_desc();
-  d.origin_x = origin_x;
-  d.origin_y = origin_y;
+  scale = std::max(1, scale);
+  d.surface_scale = scale;
+  d.origin_x = origin_x * scale;
+  d.origin_y = origin_y * scale;
   RECT c{clamp16(clip.left - origin_x), clamp16(clip.top - origin_y),
          clamp16(clip.right - origin_x), clamp16(clip.bottom - origin_y)};
   HDC h = new_dc(DcKind::Window, surface, d, c, owner);
@@ -108,7 +110,8 @@ HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, cons
 void set_dc_clip(HDC h, const RECT& clip_in_surface) {
   DC* dc = dc_of(h);
   if (!dc) return;
-  int ox = static_cast<int>(dc->device.origin_x), oy = static_cast<int>(dc->device.origin_y);
+  double scale = dc->device.surface_scale;
+  int ox = static_cast<int>(dc->device.origin_x / scale), oy = static_cast<int>(dc->device.origin_y / scale);
   RECT c{clamp16(clip_in_surface.left - ox), clamp16(clip_in_surface.top - oy),
          clamp16(clip_in_surface.right - ox), clamp16(clip_in_surface.bottom - oy)};
   dc->base_clip = intersect(dc->made_clip, c);

@@ -247,6 +247,8 @@ void release_font_library() {
     if (rf->scaled) cairo_scaled_font_destroy(rf->scaled);
     if (rf->fallback) cairo_scaled_font_destroy(rf->fallback);
     for (auto& [face, sf] : rf->linked) cairo_scaled_font_destroy(sf);
+    if (rf->draw) cairo_scaled_font_destroy(rf->draw);
+    if (rf->draw_fallback) cairo_scaled_font_destroy(rf->draw_fallback);
   }
   l.fonts.clear();
   l.matches.clear();
@@ -392,13 +394,19 @@ FaceEntry* match_fallback(Library& l, const FaceEntry& primary, bool screen) {
   return fe;
 }
 
+bool is_screen(const DeviceDesc& dev) { return dev.technology != DT_RASPRINTER; }
+
+// A screen font is made at one surface pixel per device unit, whatever the screen's scale:
+// its hinted metrics lay text out as on any screen, so that a window at scale 2 shows the
+// same layout at twice the size.
 cairo_scaled_font_t* make_scaled(FaceEntry* fe, double em_x, double em, const DeviceDesc& dev,
                                  bool fixed) {
   cairo_matrix_t font_matrix, ctm;
   cairo_matrix_init_scale(&font_matrix, em_x, em);
-  cairo_matrix_init_scale(&ctm, dev.surface_scale, dev.surface_scale);
+  double ctm_scale = is_screen(dev) ? 1.0 : dev.surface_scale;
+  cairo_matrix_init_scale(&ctm, ctm_scale, ctm_scale);
   cairo_font_options_t* opt = cairo_font_options_create();
-  if (dev.surface_scale == 1.0) {
+  if (is_screen(dev)) {
     cairo_font_options_set_antialias(opt, fixed ? kFixedAntialias : kPropAntialias);
     cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
     cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
@@ -406,6 +414,22 @@ cairo_scaled_font_t* make_scaled(FaceEntry* fe, double em_x, double em, const De
     cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
   }
+  cairo_scaled_font_t* sf = cairo_scaled_font_create(fe->cairo, &font_matrix, &ctm, opt);
+  cairo_font_options_destroy(opt);
+  return sf;
+}
+
+// The face for drawing on a screen of integer scale k > 1: glyphs rendered at k times the
+// pixel size, hinted at that size and grey-scale anti-aliased, fixed fonts too (at twice
+// the size their edges no longer need the hard monochrome look to stay sharp).
+cairo_scaled_font_t* make_draw(FaceEntry* fe, double em_x, double em, double k) {
+  cairo_matrix_t font_matrix, ctm;
+  cairo_matrix_init_scale(&font_matrix, em_x, em);
+  cairo_matrix_init_scale(&ctm, k, k);
+  cairo_font_options_t* opt = cairo_font_options_create();
+  cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
   cairo_scaled_font_t* sf = cairo_scaled_font_create(fe->cairo, &font_matrix, &ctm, opt);
   cairo_font_options_destroy(opt);
   return sf;
@@ -559,7 +583,7 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
                            const DeviceDesc& dev) {
   Library& l = lib();
   std::lock_guard<std::mutex> guard(l.lock);
-  bool screen = dev.surface_scale == 1.0;
+  bool screen = is_screen(dev);
 
   LOGFONT lf = lf_in;
   std::string name = face_name_of(lf);
@@ -640,6 +664,10 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
     }
   }
   rf->cell_width = cell;
+  if (screen && dev.surface_scale > 1.0 && fe) {
+    rf->draw = make_draw(fe, em_x, em, dev.surface_scale);
+    if (rf->fallback_face) rf->draw_fallback = make_draw(rf->fallback_face, em_x, em, dev.surface_scale);
+  }
 
   for (int b = 0; b < 256; ++b) {
     uint32_t cp =
@@ -715,8 +743,11 @@ void prepare_fonts_in_background(int scale) {
     preparer() = std::thread([&stock, scale] {
       DeviceDesc screen;
       screen.surface_scale = scale;
+      // The fonts every window draws with: the menu bar's, the fixed font and the one of
+      // dialog texts. The others wait until they are asked for, as they cost memory.
       for (const StockFont& s : stock)
-        realize_font(s.lf, s.lf.lfHeight, s.lf.lfWidth, s.index, screen);
+        if (s.index == SYSTEM_FONT || s.index == ANSI_FIXED_FONT || s.index == ANSI_VAR_FONT)
+          realize_font(s.lf, s.lf.lfHeight, s.lf.lfWidth, s.index, screen);
     });
   });
 }

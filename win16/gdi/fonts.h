@@ -35,6 +35,10 @@ struct GlyphInfo {
 struct RealizedFont {
   cairo_scaled_font_t* scaled = nullptr;
   cairo_scaled_font_t* fallback = nullptr;  // for characters the face lacks; may be null
+  // On a screen of integer scale above 1: the same faces made for drawing at that scale
+  // (the metrics and the layout stay those of `scaled` and `fallback`). Null at scale 1.
+  cairo_scaled_font_t* draw = nullptr;
+  cairo_scaled_font_t* draw_fallback = nullptr;
   FaceEntry* face = nullptr;
   FaceEntry* fallback_face = nullptr;
   double em = 0;          // character height, device units

@@ -15,15 +15,17 @@
 namespace win16::gdi {
 
 // A device context drawing into a cairo surface. `origin` is where logical (0,0) of an
-// MM_TEXT context lies on the surface; `clip` is in surface pixels. The DC does not own
+// MM_TEXT context lies on the surface; `clip` is in surface pixels. On a high-resolution
+// screen the surface holds `scale` x `scale` pixels for each pixel of the program's: origin
+// and clip are then in the program's pixels, and everything is drawn at that scale. The DC does not own
 // the surface. `owner` is the window the DC belongs to (0 for none); it is recorded in
 // the text trace. What the DC draws is added to `damage` (surface pixels) when it is given.
 HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
-                      HWND owner, Damage* damage = nullptr);
+                      HWND owner, Damage* damage = nullptr, int scale = 1);
 // Loads the font machinery (fontconfig's configuration and caches, FreeType, the stock
-// fonts) on a thread of its own, once, so that it is ready when the first window draws
-// text: a program that shows a splash box and waits spends the wait on it instead of
-// loading it afterwards. Drawing that comes first simply waits for the same work.
+// fonts that windows draw with) on a thread of its own, once, so that it is ready when the
+// first window draws text: a program that shows a splash box and waits spends the wait on
+// it instead of loading it afterwards. Drawing that comes first simply waits for the same work.
 void prepare_fonts_in_background(int scale);
 // Narrows the clip of a DC made by create_surface_dc (BeginPaint's update rectangle).
 void set_dc_clip(HDC dc, const RECT& clip_in_surface);

@@ -70,16 +70,16 @@ void for_each_visible(DC& dc, const Pixels& px, const RECT& r, Fn fn) {
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t c;
     cairo_region_get_rectangle(clip, i, &c);
-    int l = std::max({static_cast<int>(r.left), c.x, -px.ox});
-    int t = std::max({static_cast<int>(r.top), c.y, -px.oy});
-    int rr = std::min({static_cast<int>(r.right), c.x + c.width, px.width - px.ox});
-    int b = std::min({static_cast<int>(r.bottom), c.y + c.height, px.height - px.oy});
+    int l = std::max({static_cast<int>(r.left), c.x, px.left});
+    int t = std::max({static_cast<int>(r.top), c.y, px.top});
+    int rr = std::min({static_cast<int>(r.right), c.x + c.width, px.right});
+    int b = std::min({static_cast<int>(r.bottom), c.y + c.height, px.bottom});
     if (l < rr && t < b) fn(l, t, rr, b);
   }
 }
 
 bool visible_point(DC& dc, const Pixels& px, int x, int y) {
-  if (x < -px.ox || y < -px.oy || x >= px.width - px.ox || y >= px.height - px.oy) return false;
+  if (!px.inside(x, y)) return false;
   return cairo_region_contains_point(dc_clip(dc), x, y);
 }
 
@@ -246,23 +246,35 @@ bool begin_pixels(DC& dc, Pixels& px) {
   if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   cairo_format_t f = cairo_image_surface_get_format(s);
   if (f != CAIRO_FORMAT_ARGB32 && f != CAIRO_FORMAT_RGB24) return false;
-  if (dc.device.surface_scale != 1.0) return false;
+  // A whole number of surface pixels per device unit, the device's origin on a whole
+  // block: a window surface at its screen's integer scale, or any surface at 1.
+  double scale = dc.device.surface_scale;
+  int k = static_cast<int>(scale);
+  if (k < 1 || k != scale) return false;
+  int ox = static_cast<int>(dc.device.origin_x), oy = static_cast<int>(dc.device.origin_y);
+  if (ox != dc.device.origin_x || oy != dc.device.origin_y || ox % k || oy % k) return false;
   cairo_surface_flush(s);
   px.data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
   if (!px.data) return false;
   px.stride = cairo_image_surface_get_stride(s) / 4;
   px.width = cairo_image_surface_get_width(s);
   px.height = cairo_image_surface_get_height(s);
-  px.ox = static_cast<int>(dc.device.origin_x);
-  px.oy = static_cast<int>(dc.device.origin_y);
+  px.ox = ox;
+  px.oy = oy;
+  px.k = k;
+  px.left = -ox / k;
+  px.top = -oy / k;
+  px.right = (px.width - ox) / k;
+  px.bottom = (px.height - oy) / k;
   return true;
 }
 
 void end_pixels(DC& dc, const RECT& r) {
   int ox = static_cast<int>(dc.device.origin_x), oy = static_cast<int>(dc.device.origin_y);
+  int k = std::max(1, static_cast<int>(dc.device.surface_scale));
   if (r.right > r.left && r.bottom > r.top)
-    cairo_surface_mark_dirty_rectangle(dc.surface, r.left + ox, r.top + oy, r.right - r.left,
-                                       r.bottom - r.top);
+    cairo_surface_mark_dirty_rectangle(dc.surface, r.left * k + ox, r.top * k + oy,
+                                       (r.right - r.left) * k, (r.bottom - r.top) * k);
   touch(dc, r);
 }
 
@@ -302,15 +314,14 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
   if (begin_pixels(dc, px)) {
     for_each_visible(dc, px, r, [&](int l, int t, int rr, int b) {
       for (int y = t; y < b; ++y) {
-        uint32_t* row = px.at(0, y);
         if (p.solid && !p.none && rop2 == R2_COPYPEN) {
-          std::fill(row + l, row + rr, p.color);
+          px.fill_row(l, rr, y, p.color);
           continue;
         }
         for (int x = l; x < rr; ++x) {
           uint32_t pen = 0;
           if (needs_paint && !p.pixel(x, y, pen)) continue;
-          row[x] = apply_rop2(rop2, pen, row[x]);
+          px.set(x, y, apply_rop2(rop2, pen, px.get(x, y)));
         }
       }
     });
@@ -334,13 +345,12 @@ void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop) {
   if (begin_pixels(dc, px)) {
     for_each_visible(dc, px, r, [&](int l, int t, int rr, int b) {
       for (int y = t; y < b; ++y) {
-        uint32_t* row = px.at(0, y);
         for (int x = l; x < rr; ++x) {
           uint32_t pat = 0;
           // A null brush, or the background of a hatch in TRANSPARENT mode, leaves the
           // pixel as it is.
           if (uses_pattern && !p.pixel(x, y, pat)) continue;
-          row[x] = apply_rop3(rop, pat, 0, row[x]);
+          px.set(x, y, apply_rop3(rop, pat, 0, px.get(x, y)));
         }
       }
     });
@@ -420,10 +430,8 @@ void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t 
   int left_in_seg = pattern.empty() ? 0 : pattern[0];
   while (x != x1 || y != y1) {
     bool on = pattern.empty() || seg % 2 == 0;
-    if ((on || gaps_opaque) && visible_point(dc, px, x, y)) {
-      uint32_t* p = px.at(x, y);
-      *p = apply_rop2(rop2, on ? color : gap_color, *p);
-    }
+    if ((on || gaps_opaque) && visible_point(dc, px, x, y))
+      px.set(x, y, apply_rop2(rop2, on ? color : gap_color, px.get(x, y)));
     if (!pattern.empty() && --left_in_seg == 0) {
       seg = (seg + 1) % pattern.size();
       left_in_seg = pattern[seg];
@@ -507,12 +515,11 @@ void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg
   for_each_visible(dc, px, box, [&](int l, int t, int rr, int b) {
     for (int y = t; y < b; ++y) {
       const uint8_t* mrow = mdata + (y - box.top) * mstride;
-      uint32_t* row = px.at(0, y);
       for (int x = l; x < rr; ++x) {
         if (mrow[x - box.left] == 0) continue;
         uint32_t pen = 0;
         if (needs_paint && !p.pixel(x, y, pen)) continue;
-        row[x] = apply_rop2(rop2, pen, row[x]);
+        px.set(x, y, apply_rop2(rop2, pen, px.get(x, y)));
       }
     }
   });

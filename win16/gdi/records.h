@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -175,14 +176,35 @@ int region_type(const cairo_region_t* r);
 
 // --- raster operations (raster.cpp) -----------------------------------------------------
 
-// Pixels of a DC's surface when it is an image surface at one surface pixel per device
-// unit; the rest of GDI draws through cairo otherwise.
+// Pixels of a DC's surface when it is an image surface at a whole number of surface
+// pixels per device unit (k: 1, or the integer scale of a window on a high-resolution
+// screen, where each device pixel is a k x k block); the rest of GDI draws through cairo
+// otherwise. Raster operations work on device pixels: a block reads as its top-left
+// pixel and is written whole.
 struct Pixels {
   uint32_t* data = nullptr;
   int stride = 0;  // in pixels
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // of the surface
   int ox = 0, oy = 0;  // surface pixel of device (0,0)
-  uint32_t* at(int dx, int dy) const { return data + (dy + oy) * stride + (dx + ox); }
+  int k = 1;
+  // The device pixels that lie on the surface: [left, right) x [top, bottom).
+  int left = 0, top = 0, right = 0, bottom = 0;
+  uint32_t* at(int dx, int dy) const { return data + (dy * k + oy) * stride + (dx * k + ox); }
+  uint32_t get(int dx, int dy) const { return *at(dx, dy); }
+  void set(int dx, int dy, uint32_t v) const {
+    uint32_t* p = at(dx, dy);
+    if (k == 1) {
+      *p = v;
+      return;
+    }
+    for (int j = 0; j < k; ++j, p += stride) std::fill(p, p + k, v);
+  }
+  // Device pixels [l, r) of device row dy, all one value.
+  void fill_row(int l, int r, int dy, uint32_t v) const {
+    uint32_t* p = at(l, dy);
+    for (int j = 0; j < k; ++j, p += stride) std::fill(p, p + (r - l) * k, v);
+  }
+  bool inside(int dx, int dy) const { return dx >= left && dy >= top && dx < right && dy < bottom; }
 };
 bool begin_pixels(DC& dc, Pixels& px);
 // Ends a change of pixels in a device rectangle; notes it as touch() does.

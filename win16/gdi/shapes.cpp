@@ -289,7 +289,6 @@ COLORREF GetPixel(HDC h, int x, int y) {
   Pixels px;
   if (!cairo_region_contains_point(dc_clip(*dc), dx, dy) || !begin_pixels(*dc, px))
     return CLR_INVALID;
-  if (dx + px.ox < 0 || dy + px.oy < 0 || dx + px.ox >= px.width || dy + px.oy >= px.height)
-    return CLR_INVALID;
+  if (!px.inside(dx, dy)) return CLR_INVALID;
   return colorref_of(*px.at(dx, dy));
 }

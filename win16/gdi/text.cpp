@@ -247,8 +247,10 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   }
   cairo_set_source_rgb(dc.cr, ((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0,
                        (fg & 0xFF) / 255.0);
-  show_glyphs(dc, font.scaled, primary.data(), primary.size());
-  show_glyphs(dc, font.fallback, fallback.data(), fallback.size());
+  cairo_scaled_font_t* face = font.draw ? font.draw : font.scaled;
+  cairo_scaled_font_t* fallback_face = font.draw ? font.draw_fallback : font.fallback;
+  show_glyphs(dc, face, primary.data(), primary.size());
+  show_glyphs(dc, fallback_face, fallback.data(), fallback.size());
   if (!wide.empty()) {
     pen = x;
     size_t next = 0;
@@ -260,7 +262,7 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
         cairo_clip(dc.cr);
         cairo_glyph_t one{g.index, static_cast<double>(pen + g.offset),
                           static_cast<double>(baseline)};
-        show_glyphs(dc, g.linked ? g.linked : g.fallback ? font.fallback : font.scaled, &one, 1);
+        show_glyphs(dc, g.linked ? g.linked : g.fallback ? fallback_face : face, &one, 1);
         cairo_restore(dc.cr);
         ++next;
       }

@@ -210,7 +210,8 @@ void paint_menu_bar(Window* w) {
   int bar_h = menu_bar_height(w);
   int width = w->surface.width;
   RECT clip{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(bar_h)};
-  HDC dc = gdi::create_surface_dc(w->surface.image, 0, 0, clip, w->hwnd, &w->surface.damage);
+  HDC dc = gdi::create_surface_dc(w->surface.image, 0, 0, clip, w->hwnd, &w->surface.damage,
+                                  w->surface.scale);
   if (!dc) return;
   layout_menu_bar(w, dc);
   MenuRec* m = menu_of(w->menu);

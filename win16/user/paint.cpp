@@ -61,7 +61,8 @@ HDC make_dc(Window* w, const RECT& clip_local) {
   OffsetRect(&clip, o.x, o.y);
   RECT vis = visible_in_surface(w);
   IntersectRect(&clip, &clip, &vis);
-  return gdi::create_surface_dc(top->surface.image, o.x, o.y, clip, w->hwnd, &top->surface.damage);
+  return gdi::create_surface_dc(top->surface.image, o.x, o.y, clip, w->hwnd, &top->surface.damage,
+                                top->surface.scale);
 }
 
 }  // namespace
@@ -79,8 +80,8 @@ bool present_window(Window* w) {
   size_t n = 0;
   for (const RECT& r : s.damage.rects())
     rects[n++] = host::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-  host::current().present(w->host_id, cairo_image_surface_get_data(s.image), s.width, s.height,
-                          cairo_image_surface_get_stride(s.image), rects, n);
+  host::current().present(w->host_id, cairo_image_surface_get_data(s.image), s.width * s.scale,
+                          s.height * s.scale, cairo_image_surface_get_stride(s.image), rects, n);
   s.damage.clear();
   s.first_present_due = false;
   task().last_present = std::chrono::steady_clock::now();
@@ -234,7 +235,8 @@ HDC GetWindowDC(HWND hwnd) {
             static_cast<int16_t>(oy + w->rect.bottom - w->rect.top)};
   RECT vis = visible_in_surface(parent);
   IntersectRect(&clip, &clip, &vis);
-  HDC dc = gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd, &top->surface.damage);
+  HDC dc = gdi::create_surface_dc(top->surface.image, ox, oy, clip, hwnd, &top->surface.damage,
+                                  top->surface.scale);
   if (dc) task().window_dcs.push_back(dc);
   return dc;
 }

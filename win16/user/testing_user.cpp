@@ -78,7 +78,8 @@ uint32_t client_pixel(HWND hwnd, int x, int y) {
   cairo_surface_flush(top->surface.image);
   const uint8_t* data = cairo_image_surface_get_data(top->surface.image);
   int stride = cairo_image_surface_get_stride(top->surface.image);
-  uint32_t px = *reinterpret_cast<const uint32_t*>(data + sy * stride + sx * 4);
+  int k = top->surface.scale;
+  uint32_t px = *reinterpret_cast<const uint32_t*>(data + sy * k * stride + sx * k * 4);
   return px & 0xFFFFFF;
 }
 

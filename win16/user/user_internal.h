@@ -39,7 +39,10 @@ struct Window;
 // what it changed in `damage`; a present hands the host only those rectangles.
 struct Surface {
   cairo_surface_t* image = nullptr;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // in the program's pixels
+  // Image pixels per program pixel: the host's integer scale on a high-resolution screen.
+  // The image is width * scale by height * scale; the damage is in image pixels.
+  int scale = 1;
   gdi::Damage damage;         // changed since the host was last shown the surface
   bool menu_changed = true;   // the menu bar must be drawn again before the next present
   // The window was shown and has not had a present since: UpdateWindow shows its first

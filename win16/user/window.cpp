@@ -142,18 +142,19 @@ void ensure_surface(Window* w) {
   int width = std::max(1, w->client.right - w->client.left);
   int height = std::max(1, w->client.bottom - w->client.top + menu_bar_height(w));
   Surface& s = w->surface;
-  if (s.image && s.width == width && s.height == height) return;
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  int scale = std::max(1, host::current().scale());
+  if (s.image && s.width == width && s.height == height && s.scale == scale) return;
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
   // The new pixels start light grey, and the old ones are copied over them, through GDI
   // like every other drawing of USER.
   RECT all{0, 0, static_cast<int16_t>(std::min(width, 32767)), static_cast<int16_t>(std::min(height, 32767))};
-  HDC dc = gdi::create_surface_dc(img, 0, 0, all, 0);
+  HDC dc = gdi::create_surface_dc(img, 0, 0, all, 0, nullptr, scale);
   HBRUSH grey = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
   FillRect(dc, &all, grey);
   DeleteObject(grey);
   if (s.image) {
     RECT old_all{0, 0, static_cast<int16_t>(s.width), static_cast<int16_t>(s.height)};
-    HDC old = gdi::create_surface_dc(s.image, 0, 0, old_all, 0);
+    HDC old = gdi::create_surface_dc(s.image, 0, 0, old_all, 0, nullptr, s.scale);
     BitBlt(dc, 0, 0, s.width, s.height, old, 0, 0, SRCCOPY);
     gdi::destroy_surface_dc(old);
     cairo_surface_destroy(s.image);
@@ -162,6 +163,7 @@ void ensure_surface(Window* w) {
   s.image = img;
   s.width = width;
   s.height = height;
+  s.scale = scale;
   damage_all(w);
 }
 
@@ -173,7 +175,8 @@ void mark_dirty(Window* w) {
 void damage_all(Window* w) {
   if (!w) return;
   w->surface.damage.clear();
-  w->surface.damage.add(0, 0, w->surface.width, w->surface.height);
+  w->surface.damage.add(0, 0, w->surface.width * w->surface.scale,
+                        w->surface.height * w->surface.scale);
   w->surface.menu_changed = true;
 }
 
@@ -301,7 +304,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     // The first window of a real desktop: the fonts load while the program goes on (the
     // splash box waits a second before the main window draws any text). The headless
     // host's tests keep to one thread.
-    if (std::string_view(host::current().name()) != "headless") gdi::prepare_fonts_in_background(1);
+    if (std::string_view(host::current().name()) != "headless")
+      gdi::prepare_fonts_in_background(host::current().scale());
     ensure_surface(w);
     w->host_id = host::current().create_window(host_desc(w));
     if (w->host_id) task().host_windows[w->host_id] = hwnd;

@@ -1,15 +1,17 @@
 // The headless host's windows, input queue and lockstep with the test.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "win16/headless.h"
 
 namespace win16::host {
 
-HeadlessHost::HeadlessHost(int screen_width, int screen_height)
+HeadlessHost::HeadlessHost(int screen_width, int screen_height, int scale)
     : screen_width_(screen_width > 0 ? screen_width : 640),
-      screen_height_(screen_height > 0 ? screen_height : 480) {}
+      screen_height_(screen_height > 0 ? screen_height : 480),
+      scale_(std::clamp(scale, 1, 3)) {}
 
 HeadlessHost::~HeadlessHost() = default;
 
@@ -368,7 +370,10 @@ std::vector<HeadlessHost::CursorChange> HeadlessHost::take_cursor_changes() {
 }
 
 std::unique_ptr<Host> make_headless_host(int screen_width, int screen_height) {
-  return std::make_unique<HeadlessHost>(screen_width, screen_height);
+  // WIN16_SCALE asks for the pictures of a high-resolution screen, as on the SDL host.
+  int scale = 1;
+  if (const char* asked = std::getenv("WIN16_SCALE")) scale = std::atoi(asked);
+  return std::make_unique<HeadlessHost>(screen_width, screen_height, scale >= 1 && scale <= 3 ? scale : 1);
 }
 
 }  // namespace win16::host

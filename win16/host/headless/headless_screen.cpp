@@ -74,9 +74,13 @@ cairo_surface_t* surface_of(HeadlessImage& image, cairo_format_t format) {
 }  // namespace
 
 HeadlessImage HeadlessHost::compose_locked() {
+  // The desktop and the frames are drawn in the layer's pixels, scaled; the windows'
+  // images already have the screen's resolution and go on pixel for pixel.
+  const int s = scale_;
   cairo_surface_t* screen =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen_width_, screen_height_);
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen_width_ * s, screen_height_ * s);
   cairo_t* cr = cairo_create(screen);
+  cairo_scale(cr, s, s);
   set_colour(cr, kDesktop);
   cairo_paint(cr);
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
@@ -92,8 +96,11 @@ HeadlessImage HeadlessHost::compose_locked() {
     cairo_paint(cr);
     if (!w->image.empty()) {
       cairo_surface_t* image = surface_of(w->image, CAIRO_FORMAT_ARGB32);
-      cairo_set_source_surface(cr, image, d.x + d.inner_x, d.y + d.inner_y);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, image, (d.x + d.inner_x) * s, (d.y + d.inner_y) * s);
       cairo_paint(cr);
+      cairo_restore(cr);
       cairo_surface_destroy(image);
     }
     cairo_restore(cr);
@@ -102,8 +109,8 @@ HeadlessImage HeadlessHost::compose_locked() {
   cairo_surface_flush(screen);
 
   HeadlessImage out;
-  out.width = screen_width_;
-  out.height = screen_height_;
+  out.width = screen_width_ * s;
+  out.height = screen_height_ * s;
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   const unsigned char* data = cairo_image_surface_get_data(screen);
   int stride = cairo_image_surface_get_stride(screen);

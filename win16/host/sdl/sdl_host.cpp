@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -33,6 +34,7 @@
 #include "host/sdl/beep.h"
 #include "kernel/cp1252.h"
 #include "host/sdl/keymap.h"
+#include "host/sdl/xft_dpi.h"
 #include "host/sdl/sdl_drop.h"
 
 namespace win16::host {
@@ -97,7 +99,7 @@ uint8_t host_button(Uint8 sdl_button) {
 
 class SdlHost final : public Host {
  public:
-  SdlHost() {
+  explicit SdlHost(int scale) : scale_(std::max(1, scale)) {
     wake_type_ = SDL_RegisterEvents(1);
     if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = SDL_USEREVENT;
     SDL_StartTextInput();
@@ -115,12 +117,13 @@ class SdlHost final : public Host {
   }
 
   const char* name() const override { return "sdl"; }
+  int scale() const override { return scale_; }
 
   void screen_size(int& width, int& height) override {
     SDL_Rect r;
     if (SDL_GetDisplayBounds(0, &r) == 0) {
-      width = r.w;
-      height = r.h;
+      width = r.w / scale_;
+      height = r.h / scale_;
     } else {
       width = 640;
       height = 480;
@@ -143,8 +146,8 @@ class SdlHost final : public Host {
     // window, so the hint holds for this one creation only.
     if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
     SDL_Window* window =
-        SDL_CreateWindow(desc.title.c_str(), desc.x + desc.inner_x, desc.y + desc.inner_y,
-                         std::max(1, desc.inner_width), std::max(1, desc.inner_height), flags);
+        SDL_CreateWindow(desc.title.c_str(), px(desc.x + desc.inner_x), px(desc.y + desc.inner_y),
+                         px(std::max(1, desc.inner_width)), px(std::max(1, desc.inner_height)), flags);
     if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
     if (!window) return 0;
     // Until the layer says otherwise, the window takes no dropped files.
@@ -183,7 +186,7 @@ class SdlHost final : public Host {
   bool undo_framing_move(SdlWindow& w, int x, int y) {
     if (!w.framed_move_due) return false;
     w.framed_move_due = false;
-    int want_x = w.desc.x + w.desc.inner_x, want_y = w.desc.y + w.desc.inner_y;
+    int want_x = px(w.desc.x + w.desc.inner_x), want_y = px(w.desc.y + w.desc.inner_y);
     if (x == want_x && y == want_y) return false;
     SDL_SetWindowPosition(w.window, want_x, want_y);
     return true;
@@ -238,8 +241,8 @@ class SdlHost final : public Host {
     std::string title = w->desc.title;
     w->desc = desc;
     w->desc.title = title;
-    SDL_SetWindowPosition(w->window, desc.x + desc.inner_x, desc.y + desc.inner_y);
-    SDL_SetWindowSize(w->window, std::max(1, desc.inner_width), std::max(1, desc.inner_height));
+    SDL_SetWindowPosition(w->window, px(desc.x + desc.inner_x), px(desc.y + desc.inner_y));
+    SDL_SetWindowSize(w->window, px(std::max(1, desc.inner_width)), px(std::max(1, desc.inner_height)));
     SDL_SetWindowResizable(w->window, desc.resizable ? SDL_TRUE : SDL_FALSE);
   }
 
@@ -523,7 +526,7 @@ class SdlHost final : public Host {
         return true;
       case SDL_WINDOWEVENT_MOVED: {
         if (undo_framing_move(*w, e.data1, e.data2)) return false;
-        int x = e.data1 - d.inner_x, y = e.data2 - d.inner_y;
+        int x = e.data1 / scale_ - d.inner_x, y = e.data2 / scale_ - d.inner_y;
         if (x == d.x && y == d.y) return false;  // where the layer put it
         d.x = x;
         d.y = y;
@@ -539,14 +542,15 @@ class SdlHost final : public Host {
         expose.type = EventType::Expose;
         expose.window = w->id;
         pending_.push_back(expose);
-        if (e.data1 == d.inner_width && e.data2 == d.inner_height) return false;
-        d.width += e.data1 - d.inner_width;
-        d.height += e.data2 - d.inner_height;
-        d.inner_width = e.data1;
-        d.inner_height = e.data2;
+        int width = e.data1 / scale_, height = e.data2 / scale_;
+        if (width == d.inner_width && height == d.inner_height) return false;
+        d.width += width - d.inner_width;
+        d.height += height - d.inner_height;
+        d.inner_width = width;
+        d.inner_height = height;
         ev.type = EventType::Resized;
-        ev.width = e.data1;
-        ev.height = e.data2;
+        ev.width = width;
+        ev.height = height;
         return true;
       }
       // Minimize and restore that the layer asked for come back here too; only the ones
@@ -596,8 +600,8 @@ class SdlHost final : public Host {
         ev.type = EventType::MouseMove;
         ev.window = id_of(e.motion.windowID);
         if (!ev.window) return false;
-        ev.x = e.motion.x;
-        ev.y = e.motion.y;
+        ev.x = e.motion.x / scale_;
+        ev.y = e.motion.y / scale_;
         buttons_ = button_bits(e.motion.state);
         ev.buttons = buttons_;
         ev.mods = sdl::map_mods(SDL_GetModState());
@@ -611,8 +615,8 @@ class SdlHost final : public Host {
         uint8_t bit = static_cast<uint8_t>(1 << (ev.button - 1));
         buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
         ev.type = down ? EventType::MouseDown : EventType::MouseUp;
-        ev.x = e.button.x;
-        ev.y = e.button.y;
+        ev.x = e.button.x / scale_;
+        ev.y = e.button.y / scale_;
         ev.buttons = buttons_;
         // As in Windows, the click after a double click starts a new pair.
         ev.double_click = down && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
@@ -627,10 +631,12 @@ class SdlHost final : public Host {
         ev.type = EventType::MouseWheel;
         ev.wheel = notches;
 #if SDL_VERSION_ATLEAST(2, 26, 0)
-        ev.x = e.wheel.mouseX;
-        ev.y = e.wheel.mouseY;
+        ev.x = e.wheel.mouseX / scale_;
+        ev.y = e.wheel.mouseY / scale_;
 #else
         SDL_GetMouseState(&ev.x, &ev.y);
+        ev.x /= scale_;
+        ev.y /= scale_;
 #endif
         ev.buttons = buttons_;
         ev.mods = sdl::map_mods(SDL_GetModState());
@@ -640,7 +646,10 @@ class SdlHost final : public Host {
       case SDL_DROPFILE:
       case SDL_DROPTEXT:
       case SDL_DROPCOMPLETE:
-        return drops_.take(e, id_of(e.drop.windowID), ev);
+        if (!drops_.take(e, id_of(e.drop.windowID), ev)) return false;
+        ev.x /= scale_;
+        ev.y /= scale_;
+        return true;
       case SDL_WINDOWEVENT:
         return translate_window(e.window, ev);
       case SDL_APP_TERMINATING:
@@ -688,9 +697,28 @@ class SdlHost final : public Host {
         return false;
     }
   }
+  int scale_ = 1;
+
+  // The layer's pixels in screen pixels.
+  int px(int v) const { return v * scale_; }
 };
 
 }  // namespace
+
+// The scale of the layer's pixels on this screen: WIN16_SCALE when it says 1, 2 or 3;
+// else 2 from 192 dpi (3 from 288), read from the desktop's Xft.dpi setting, which is how
+// X desktops state their scale, or else from the display's own size.
+int choose_scale(const char* driver) {
+  if (const char* asked = SDL_getenv("WIN16_SCALE")) {
+    int v = std::atoi(asked);
+    if (v >= 1 && v <= 3) return v;
+  }
+  double dpi = 0;
+  if (driver && !std::strcmp(driver, "x11")) dpi = sdl::xft_dpi();
+  float ddpi = 0;
+  if (dpi <= 0 && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) dpi = ddpi;
+  return dpi >= 288 ? 3 : dpi >= 192 ? 2 : 1;
+}
 
 std::unique_ptr<Host> make_sdl_host(std::string& why) {
   // The layer turns SIGTERM into SessionEnd itself (host_select.cpp); SDL's own handler
@@ -720,7 +748,7 @@ std::unique_ptr<Host> make_sdl_host(std::string& why) {
     return nullptr;
   }
   if (driver && !std::strcmp(driver, "x11")) sdl::tolerate_stale_wakeups();
-  return std::make_unique<SdlHost>();
+  return std::make_unique<SdlHost>(choose_scale(driver));
 }
 
 }  // namespace win16::host

@@ -69,11 +69,14 @@ struct HeadlessWindow {
 
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(int screen_width = 640, int screen_height = 480);
+  // `scale` (1 to 3) stands for a high-resolution screen: the layer then draws each window
+  // at that many image pixels per pixel, and the composed screen is that much larger.
+  explicit HeadlessHost(int screen_width = 640, int screen_height = 480, int scale = 1);
   ~HeadlessHost() override;
 
   // --- the host interface, used by the layer on the program's thread -----------------
   const char* name() const override { return "headless"; }
+  int scale() const override { return scale_; }
   void screen_size(int& width, int& height) override;
   HostWindowId create_window(const WindowDesc& desc) override;
   void destroy_window(HostWindowId id) override;
@@ -148,6 +151,7 @@ class HeadlessHost final : public Host {
   std::mutex mutex_;
   std::condition_variable cv_;
   int screen_width_, screen_height_;
+  int scale_ = 1;
   std::vector<Win> windows_;          // creation order
   std::vector<HostWindowId> stack_;   // Z order, top first
   HostWindowId next_id_ = 1;

@@ -109,6 +109,11 @@ class Host {
   virtual ~Host() = default;
 
   virtual const char* name() const = 0;
+  // Screen pixels per pixel of the layer (1, 2 or 3) on a high-resolution screen. Every
+  // rectangle, position and event of this interface is in the layer's pixels; only the
+  // images given to present() have `scale` x `scale` pixels for each of them, drawn at
+  // that resolution by the layer.
+  virtual int scale() const { return 1; }
   virtual void screen_size(int& width, int& height) = 0;
 
   virtual HostWindowId create_window(const WindowDesc& desc) = 0;
