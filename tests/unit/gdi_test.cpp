@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -883,7 +884,9 @@ TEST(GdiText, FixedFontInkStaysInItsCellsAndASampleIsWritten) {
   SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
   TextOut(cv.dc, 4, 16 * 14 + 30, "File  Edit  Search  Options  Help", 33);
   SelectObject(cv.dc, GetStockObject(ANSI_FIXED_FONT));
-  std::string path = testing::TempDir() + "gdi_text_sample.png";
+  // Named for the user: a sample that another user (root) left in the shared temporary
+  // folder cannot be replaced.
+  std::string path = testing::TempDir() + "gdi_text_sample-" + std::to_string(getuid()) + ".png";
   EXPECT_EQ(cairo_surface_write_to_png(cv.surface, path.c_str()), CAIRO_STATUS_SUCCESS);
   std::printf("text sample: %s\n", path.c_str());
 }
