@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "harness.h"
@@ -67,6 +68,14 @@ struct Session {
         }
       } else if (s->find("Revert to Saved")) {
         s->click_button("Revert to Saved", revert_answer ? "OK" : "Cancel");
+      } else if (s->find("Search Block")) {
+        // A search window that could not be read: OK, and the search goes on.
+        ++search_block_boxes;
+        s->key(VK_RETURN);
+      } else if (HWND box = MessageBoxCaptioned("Bytana")) {
+        // The print job's boxes; their texts are kept for the checks of a print.
+        print_boxes.push_back(BoxText(box));
+        s->key(VK_RETURN);
       } else if (s->find("Read File Block") || s->find("Open File") || s->find("Error")) {
         s->key(VK_RETURN);
       } else if (HWND other = OtherWindow()) {
@@ -80,6 +89,32 @@ struct Session {
       ++boxes;
     }
   }
+
+  // The message box with this caption that takes input, or 0: the print job's cancel box
+  // has the same caption and is disabled while a box of the job asks.
+  HWND MessageBoxCaptioned(const std::string& caption) {
+    HWND main = s->main_window();
+    for (HWND h : win16::testing::top_level_windows())
+      if (h != main && IsWindowVisible(h) && IsWindowEnabled(h) && s->text(h) == caption &&
+          win16::testing::find_child(h, "OK"))
+        return h;
+    return 0;
+  }
+
+  // The lines a message box shows, joined by "|": the box is drawn again with the trace of
+  // drawn texts on.
+  std::string BoxText(HWND box) {
+    win16::testing::trace_enable(true);
+    InvalidateRect(box, nullptr, TRUE);
+    s->settle();
+    std::string all;
+    for (const auto& t : win16::testing::trace_take())
+      if (t.window == box) all += t.text + "|";
+    win16::testing::trace_enable(false);
+    return all;
+  }
+  int search_block_boxes = 0;            // "Search Block" boxes answered
+  std::vector<std::string> print_boxes;  // the texts of the print job's boxes answered
 
   // A top-level window other than the main window that takes input, or 0.
   HWND OtherWindow() {
