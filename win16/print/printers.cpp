@@ -1,19 +1,21 @@
 // The printers: CUPS destinations, their default paper, and the paper of the locale.
 #include "print/printers.h"
 
-#include <cups/cups.h>
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "print/cups_lib.h"
+
 namespace win16::print {
 
 std::vector<Printer> list_printers() {
   std::vector<Printer> out;
   cups_dest_t* dests = nullptr;
-  int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const CupsApi* api = cups();
+  int n = api ? api->GetDests2(CUPS_HTTP_DEFAULT, &dests) : 0;
   for (int i = 0; i < n; ++i) {
     Printer p;
     p.name = dests[i].name ? dests[i].name : "";
@@ -25,7 +27,7 @@ std::vector<Printer> list_printers() {
     else
       out.push_back(p);
   }
-  cupsFreeDests(n, dests);
+  if (api) api->FreeDests(n, dests);
   Printer pdf;
   pdf.name = kPdfFile;
   pdf.pdf_file = true;
@@ -56,13 +58,14 @@ Paper locale_paper() {
 
 Paper printer_paper(const Printer& printer) {
   Paper paper = locale_paper();
-  if (printer.pdf_file) return paper;
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.name.c_str(),
-                                       printer.instance.empty() ? nullptr : printer.instance.c_str());
+  const CupsApi* api = cups();
+  if (printer.pdf_file || !api) return paper;
+  cups_dest_t* dest = api->GetNamedDest(CUPS_HTTP_DEFAULT, printer.name.c_str(),
+                                         printer.instance.empty() ? nullptr : printer.instance.c_str());
   if (!dest) return paper;
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+  cups_dinfo_t* info = api->CopyDestInfo(CUPS_HTTP_DEFAULT, dest);
   cups_size_t size{};
-  if (info && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 &&
+  if (info && api->GetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 &&
       size.length > 0) {
     paper.name = size.media;
     paper.width = size.width;
@@ -72,8 +75,8 @@ Paper printer_paper(const Printer& printer) {
     paper.right = size.right;
     paper.bottom = size.bottom;
   }
-  if (info) cupsFreeDestInfo(info);
-  cupsFreeDests(1, dest);
+  if (info) api->FreeDestInfo(info);
+  api->FreeDests(1, dest);
   return paper;
 }
 
