@@ -35,6 +35,15 @@ struct Random {
   bool chance(int percent) { return below(100) < percent; }
 };
 
+// The question a command asks about a changed record comes before its dialog; it is
+// answered as the session answers it everywhere, and the dialog is then filled in (the
+// other boxes are answered after the step, when the dialog has done its work).
+void AnswerSaveQuestion(Session& x) {
+  if (!x.s->find("File Block Changed")) return;
+  x.saved_attempted = x.saved_attempted || x.save_answer;
+  x.s->click_button("File Block Changed", x.save_answer ? "Yes" : "No");
+}
+
 // One random action. Returns its name, for the trace of a failing seed.
 std::string Act(Session& x, Random& r) {
   Scenario& s = *x.s;
@@ -103,7 +112,7 @@ std::string Act(Session& x, Random& r) {
       // Open: the file again, typed into the Open dialog.
       x.step([&] {
         s.ctrl('O');
-        x.answer_boxes();
+        AnswerSaveQuestion(x);
         if (HWND dlg = s.find("Open File as Binary Hex")) {
           (void)dlg;
           s.type(x.path);
@@ -116,7 +125,7 @@ std::string Act(Session& x, Random& r) {
       int record = r.below(6);
       x.step([&] {
         s.ctrl('G');
-        x.answer_boxes();
+        AnswerSaveQuestion(x);
         if (s.find("Goto Record")) {
           s.type(std::to_string(record));
           s.key(VK_RETURN);
@@ -128,10 +137,11 @@ std::string Act(Session& x, Random& r) {
       std::string text(1, static_cast<char>('!' + r.below(90)));
       x.step([&] {
         s.key(VK_F2);
-        x.answer_boxes();
+        AnswerSaveQuestion(x);
         if (s.find("Find String")) {
+          // Enter in the Find field is a line break: the search starts with OK.
           s.type(text);
-          s.key(VK_RETURN);
+          s.click_button("Find String", "OK");
         }
       });
       return "Find " + text;
