@@ -95,5 +95,7 @@ int main(int argc, char** argv) {
   printf("PDF size:                    %.1f MB (goal <= 30)\n", st.st_size / 1e6);
   printf("peak RSS above before:       %.1f MB (goal <= 40; before %.1f MB)\n",
          (peak_kb - before_kb) / 1024.0, before_kb / 1024.0);
+  // The PDF may be kept for a look: BYTANA_BENCH_KEEP names where it goes.
+  if (const char* keep = getenv("BYTANA_BENCH_KEEP")) rename(pdf.c_str(), keep);
   return idle && st.st_size > 0 ? 0 : 1;
 }

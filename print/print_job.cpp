@@ -10,7 +10,9 @@
 // Two choices of our own: when "Courier New" has a single face, the header is printed
 // in the body font; when it has none, the job is refused with "Can't create fonts for
 // printing!". A page whose records could not all be read is ended before the next copy
-// begins, so that the next copy starts on a page of its own.
+// begins, so that the next copy starts on a page of its own. The header and the rows are
+// drawn with DT_NOPREFIX: an '&' of a path or of the file's bytes is printed as it is,
+// not taken for the mark of an underlined letter.
 #include <cstring>
 
 #include "print/print.h"
@@ -111,13 +113,13 @@ int16_t PrintRecord(HDC dc, HWND hwnd, FileState* doc, uint16_t record, int16_t 
   for (int row = 0; row < PRINT_ROWS; ++row) {
     const BYTE* bytes = buffer + row * 16;
     wsprintf(text, "%06lX:", static_cast<uint32_t>(record) * RECORD_SIZE + row * 16);
-    DrawText(dc, text, -1, &offset, DT_SINGLELINE);
+    DrawText(dc, text, -1, &offset, DT_SINGLELINE | DT_NOPREFIX);
     MoveDown(&offset, LineHeight);
     CharLineText(bytes, text);
-    DrawText(dc, text, -1, &chars, DT_SINGLELINE);
+    DrawText(dc, text, -1, &chars, DT_SINGLELINE | DT_NOPREFIX);
     MoveDown(&chars, LineHeight);
     HexLineText(bytes, text);
-    DrawText(dc, text, -1, &hex, DT_SINGLELINE);
+    DrawText(dc, text, -1, &hex, DT_SINGLELINE | DT_NOPREFIX);
     MoveDown(&hex, LineHeight);
     if (row == 7) {
       MoveDown(&offset, LineHeight / 2);
@@ -138,7 +140,7 @@ int16_t PrintPage(HDC dc, HWND hwnd, FileState* doc, uint16_t page) {
   // With a single face of the family the header is printed in the body font.
   HGDIOBJ old = SelectObject(dc, HeaderFont ? HeaderFont : BodyFont);
   RECT header = {0, 0, width, LineHeight};
-  DrawText(dc, text, -1, &header, DT_SINGLELINE | DT_CENTER);
+  DrawText(dc, text, -1, &header, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
   SelectObject(dc, old);
 
   uint32_t first = static_cast<uint32_t>(page - 1) * PRINT_RECORDS_PER_PAGE;

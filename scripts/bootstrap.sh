@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang
-  libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev
+  libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox poppler-utils desktop-file-utils

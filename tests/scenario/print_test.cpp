@@ -239,11 +239,16 @@ TEST_F(PrintTest, TwoCopiesComeOneAfterTheOther) {
 
 TEST_F(PrintTest, TheLastRecordOfAShortFilePrintsSixteenRowsWithZerosPastTheEnd) {
   std::string data(1000, 'A');
-  open_file("short.bin", data);
+  data.replace(0, 8, "a&b&&c&d");
+  open_file("short&long.bin", data);
   std::string pdf = out_dir + "/short.pdf";
   print_all(pdf);
   std::string text = pdf_text(pdf);
   EXPECT_EQ(pdf_info(pdf, "Pages"), "1");
+  // An '&' of the path or of the bytes is printed as it is.
+  EXPECT_NE(text.find("Bytana - " + path), std::string::npos) << text;
+  EXPECT_NE(text.find("000000: a&b&&c&d AAAAAAAA 61 26 62 26 26 63 26 64"), std::string::npos)
+      << text;
   // 1000 bytes end at 0x3E8: the row at 0x3E0 holds 8 letters and 8 zero bytes.
   EXPECT_NE(text.find("0003E0: AAAAAAAA ........ 41 41 41 41 41 41 41 41   00 00 00 00 00 00 00 00"),
             std::string::npos)

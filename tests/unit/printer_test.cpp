@@ -347,6 +347,99 @@ TEST_F(Printer, TextIsDrawnBeforeWhatIsDrawnOverIt) {
   DeleteDC(dc);
 }
 
+// A PDF's first page rendered in grey at 50 dots per inch, read at points of the
+// printable area in device units of the DC.
+struct Page {
+  Page(const std::string& pdf, HDC dc) {
+    pgm = run_tool({"pdftoppm", "-gray", "-r", "50", "-f", "1", "-l", "1", pdf});
+    std::istringstream in(pgm);
+    std::string magic;
+    int top = 0;
+    in >> magic >> width >> height >> top;
+    at = static_cast<size_t>(in.tellg()) + 1;
+    if (magic != "P5") width = height = 0;
+    ox = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  }
+  int grey(int x, int y) const {
+    int px = (x + ox) / 6, py = (y + oy) / 6;
+    if (px < 0 || py < 0 || px >= width || py >= height) return -1;
+    return static_cast<unsigned char>(pgm[at + static_cast<size_t>(py) * width + px]);
+  }
+  // The darkest grey within a rectangle.
+  int darkest(int l, int t, int r, int b) const {
+    int low = 255;
+    for (int y = t; y < b; y += 6)
+      for (int x = l; x < r; x += 6) low = std::min(low, grey(x, y));
+    return low;
+  }
+  std::string pgm;
+  size_t at = 0;
+  int width = 0, height = 0, ox = 0, oy = 0;
+};
+
+TEST_F(Printer, DrawingStacksInTheOrderItWasDrawnAndKeepsToTheClip) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  std::string pdf = dir + "/stack.pdf";
+  DOCINFO info = {10, "stack", pdf.c_str()};
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  HFONT big = CreateFont(-300, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH,
+                         "Courier New");
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  StartPage(dc);
+  // A shape (drawn as an image) under a rectangle (a fill of the PDF's own) ...
+  SelectObject(dc, black);
+  Ellipse(dc, 200, 200, 800, 800);
+  RECT left_half{200, 200, 500, 800};
+  FillRect(dc, &left_half, white);
+  // ... and a rectangle under a shape.
+  RECT square{1000, 200, 1600, 800};
+  FillRect(dc, &square, black);
+  SelectObject(dc, white);
+  SelectObject(dc, GetStockObject(WHITE_PEN));
+  Ellipse(dc, 1100, 300, 1500, 700);
+  // A fill and a text cut to a clip region: only its right half shows.
+  HRGN clip = CreateRectRgn(2100, 0, 2400, 3000);
+  SelectClipRgn(dc, clip);
+  RECT wide{1800, 1000, 2400, 1200};
+  FillRect(dc, &wide, black);
+  SelectObject(dc, big);
+  SetBkMode(dc, TRANSPARENT);
+  RECT text{1800, 1400, 2400, 1800};
+  DrawText(dc, "HHHH", -1, &text, DT_SINGLELINE | DT_NOCLIP);
+  SelectClipRgn(dc, 0);
+  DeleteObject(clip);
+  EndPage(dc);
+  ASSERT_EQ(EndDoc(dc), 1);
+
+  struct Point {
+    int x, y;
+    bool dark;
+  } points[] = {
+      {350, 500, false}, {650, 500, true},     // the fill over the shape's left half
+      {1300, 500, false}, {1050, 250, true},   // the shape over the fill
+      {1950, 1100, false}, {2250, 1100, true},  // the fill cut to the region
+  };
+  Page page(pdf, dc);
+  for (const Point& p : points) {
+    int grey = page.grey(p.x, p.y);
+    if (p.dark)
+      EXPECT_LT(grey, 100) << p.x << "," << p.y;
+    else
+      EXPECT_GT(grey, 200) << p.x << "," << p.y;
+  }
+  // The text is cut at the region's edge, and stays text.
+  EXPECT_GT(page.darkest(1800, 1400, 2094, 1800), 200);
+  EXPECT_LT(page.darkest(2106, 1400, 2400, 1800), 100);
+  EXPECT_NE(run_tool({"pdftotext", pdf, "-"}).find("HHHH"), std::string::npos);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(big);
+  free_blocks(pd);
+  DeleteDC(dc);
+}
+
 TEST_F(Printer, GlobalMemoryBlocks) {
   HGLOBAL h = GlobalAlloc(GHND, 100);
   ASSERT_TRUE(h);

@@ -38,6 +38,10 @@ uint32_t cp437_char(uint8_t b) {
 
 bool is_multibyte_utf8(const char* s, int n) {
   const auto* u = reinterpret_cast<const unsigned char*>(s);
+  // Plain ASCII, the most common text, has no multi-byte sequence.
+  int ascii = 0;
+  while (ascii < n && u[ascii] < 0x80) ++ascii;
+  if (ascii == n) return false;
   bool multi = false;
   for (int i = 0; i < n;) {
     char32_t cp;

@@ -127,31 +127,53 @@ HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc) {
   return new_dc(DcKind::Device, surface, desc, clip, 0);
 }
 
+namespace {
+
+void attach_device_surface(DC& dc, cairo_surface_t* surface) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr, dc.device.origin_x, dc.device.origin_y);
+  cairo_scale(cr, dc.device.surface_scale, dc.device.surface_scale);
+  cairo_destroy(dc.cr);
+  cairo_surface_destroy(dc.surface);
+  dc.cr = cr;
+  dc.surface = cairo_surface_reference(surface);
+  dc.cairo_clip_dirty = true;
+}
+
+}  // namespace
+
 void set_device_surface(HDC h, cairo_surface_t* surface) {
   DC* dc = dc_of(h);
   if (!dc || dc->kind != DcKind::Device || !surface) return;
-  flush_text_batch(*dc);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_translate(cr, dc->device.origin_x, dc->device.origin_y);
-  cairo_scale(cr, dc->device.surface_scale, dc->device.surface_scale);
-  cairo_destroy(dc->cr);
-  cairo_surface_destroy(dc->surface);
-  dc->cr = cr;
-  dc->surface = cairo_surface_reference(surface);
-  dc->cairo_clip_dirty = true;
+  attach_device_surface(*dc, surface);
+  dc->cairo_drawn = false;
+}
+
+void set_device_sink(HDC h, DeviceSink* sink) {
+  DC* dc = dc_of(h);
+  if (!dc || dc->kind != DcKind::Device) return;
+  dc->device.sink = sink;
+  dc->cairo_drawn = false;
+}
+
+void sink_layer(DC& dc) {
+  if (!dc.device.sink || !dc.cairo_drawn) return;
+  dc.cairo_drawn = false;
+  cairo_surface_t* fresh = dc.device.sink->layer(dc.surface);
+  if (!fresh) return;
+  attach_device_surface(dc, fresh);
+  cairo_surface_destroy(fresh);
 }
 
 void begin_device_page(HDC h) {
   DC* dc = dc_of(h);
   if (!dc) return;
-  dc->batch = TextBatch{};
   dc->page_ink.clear();
-  dc->ink_unknown = false;
 }
 
 void flush_device(HDC h) {
-  if (DC* dc = dc_of(h)) flush_text_batch(*dc);
+  if (DC* dc = dc_of(h)) sink_layer(*dc);
 }
 
 cairo_t* dc_cairo(HDC h) {

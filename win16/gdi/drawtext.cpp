@@ -34,8 +34,9 @@ bool is_blank(const Item& it) {
   return it.ch == ' ';
 }
 
-TextRun layout_items(const Layout& lo, const std::vector<Item>& items, size_t b, size_t e) {
-  TextRun run;
+void layout_items(const Layout& lo, const std::vector<Item>& items, size_t b, size_t e,
+                  TextRun& run) {
+  run.clear();
   for (size_t i = b; i < e; ++i) {
     const Item& it = items[i];
     if (it.ch == '\t' && lo.expand_tabs) {
@@ -46,7 +47,35 @@ TextRun layout_items(const Layout& lo, const std::vector<Item>& items, size_t b,
     GlyphInfo g = glyph_of(*lo.font, it.ch, lo.utf8);
     run.add(g, g.advance, it.underline);
   }
-  return run;
+}
+
+// The buffers of DrawText, kept from call to call (each thread its own), so that a
+// program that draws the same kind of text over and over allocates nothing.
+struct Scratch {
+  std::vector<uint32_t> chars;
+  std::vector<int> starts;
+  std::vector<Item> items;
+  std::vector<std::pair<size_t, size_t>> paragraphs, lines;
+  std::vector<TextRun> runs;
+  TextRun measure;
+  std::string shown;
+};
+
+Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+// Whether a single-byte text is shown just as it stands: one line of its characters, no
+// prefix to resolve, no tab to expand.
+bool plain_line(const char* text, int n, UINT format) {
+  for (int i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c == '&' && !(format & DT_NOPREFIX)) return false;
+    if ((c == '\r' || c == '\n') && !(format & DT_SINGLELINE)) return false;
+    if (c == '\t' && (format & DT_EXPANDTABS)) return false;
+  }
+  return true;
 }
 
 // Splits [b, e) into lines no wider than `limit` at blanks.
@@ -66,7 +95,11 @@ void wrap(const Layout& lo, const std::vector<Item>& items, size_t b, size_t e, 
       size_t m = k;
       while (m < e && !is_blank(items[m])) ++m;
       if (m == k) break;  // only blanks are left
-      if (accepted > start && layout_items(lo, items, start, m).width > limit) break;
+      if (accepted > start) {
+        TextRun& measure = scratch().measure;
+        layout_items(lo, items, start, m, measure);
+        if (measure.width > limit) break;
+      }
       accepted = j = m;
     }
     if (accepted == start) accepted = j;
@@ -98,54 +131,82 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   }
   lo.tab_width = tab_chars * font.tm.tmAveCharWidth;
 
-  std::vector<uint32_t> chars;
-  std::vector<int> starts;
-  decode_text(font, text, n, lo.utf8, chars, &starts);
-  starts.push_back(n);
-
-  // Paragraphs end at CR, LF or CR LF; the prefixes are resolved on the way.
-  std::vector<Item> items;
-  std::vector<std::pair<size_t, size_t>> paragraphs;
-  size_t para_start = 0;
-  bool prefix = !(format & DT_NOPREFIX);
-  for (size_t i = 0; i < chars.size(); ++i) {
-    uint32_t c = chars[i];
-    if (!(format & DT_SINGLELINE) && (c == '\r' || c == '\n')) {
-      paragraphs.emplace_back(para_start, items.size());
-      if (c == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
-      para_start = items.size();
-      continue;
-    }
-    if (prefix && c == '&') {
-      if (i + 1 >= chars.size()) break;  // a final '&' shows nothing
-      ++i;
-      bool literal = chars[i] == '&';
-      items.push_back(Item{chars[i], starts[i], starts[i + 1], !literal});
-      continue;
-    }
-    items.push_back(Item{c, starts[i], starts[i + 1], false});
-  }
-  paragraphs.emplace_back(para_start, items.size());
-
-  RECT dev = map_rect(*dc, *rect);
+  Scratch& sc = scratch();
+  std::vector<std::pair<size_t, size_t>>& lines = sc.lines;
+  std::vector<TextRun>& runs = sc.runs;
+  std::vector<Item>& items = sc.items;
+  lines.clear();
+  items.clear();
+  size_t nruns = 0;
+  auto next_run = [&]() -> TextRun& {
+    if (nruns == runs.size()) runs.emplace_back();
+    return runs[nruns++];
+  };
   bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-  std::vector<std::pair<size_t, size_t>> lines;
-  for (const auto& [b, e] : paragraphs) {
-    if (wordbreak)
-      wrap(lo, items, b, e, dev.right - dev.left, lines);
-    else
-      lines.emplace_back(b, e);
+  bool plain = !lo.utf8 && !wordbreak && plain_line(text, n, format);
+  RECT dev = map_rect(*dc, *rect);
+  int widest = 0;
+  // A printer takes a plain line as it stands, without a layout.
+  int plain_width = plain ? plain_bytes_width(*dc, font, text, n) : -1;
+  if (plain) {
+    // Most texts are one plain line: laid out straight from the string.
+    TextRun& run = next_run();
+    if (plain_width >= 0) {
+      run.clear();
+      run.width = plain_width;
+    } else {
+      layout_text(font, text, n, false, run);
+    }
+    lines.emplace_back(0, static_cast<size_t>(n));
+    widest = run.width;
+  } else {
+    std::vector<uint32_t>& chars = sc.chars;
+    std::vector<int>& starts = sc.starts;
+    chars.clear();
+    starts.clear();
+    decode_text(font, text, n, lo.utf8, chars, &starts);
+    starts.push_back(n);
+
+    // Paragraphs end at CR, LF or CR LF; the prefixes are resolved on the way.
+    std::vector<std::pair<size_t, size_t>>& paragraphs = sc.paragraphs;
+    paragraphs.clear();
+    size_t para_start = 0;
+    bool prefix = !(format & DT_NOPREFIX);
+    for (size_t i = 0; i < chars.size(); ++i) {
+      uint32_t c = chars[i];
+      if (!(format & DT_SINGLELINE) && (c == '\r' || c == '\n')) {
+        paragraphs.emplace_back(para_start, items.size());
+        if (c == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
+        para_start = items.size();
+        continue;
+      }
+      if (prefix && c == '&') {
+        if (i + 1 >= chars.size()) break;  // a final '&' shows nothing
+        ++i;
+        bool literal = chars[i] == '&';
+        items.push_back(Item{chars[i], starts[i], starts[i + 1], !literal});
+        continue;
+      }
+      items.push_back(Item{c, starts[i], starts[i + 1], false});
+    }
+    paragraphs.emplace_back(para_start, items.size());
+
+    for (const auto& [b, e] : paragraphs) {
+      if (wordbreak)
+        wrap(lo, items, b, e, dev.right - dev.left, lines);
+      else
+        lines.emplace_back(b, e);
+    }
+    for (const auto& [b, e] : lines) {
+      TextRun& run = next_run();
+      layout_items(lo, items, b, e, run);
+      widest = std::max(widest, run.width);
+    }
   }
 
   int line_height =
       font.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? font.tm.tmExternalLeading : 0);
   int total = line_height * static_cast<int>(lines.size());
-  std::vector<TextRun> runs;
-  int widest = 0;
-  for (const auto& [b, e] : lines) {
-    runs.push_back(layout_items(lo, items, b, e));
-    widest = std::max(widest, runs.back().width);
-  }
 
   if (format & DT_CALCRECT) {
     rect->right = static_cast<int16_t>(unmap_x(*dc, map_x(*dc, rect->left) + widest));
@@ -169,10 +230,19 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
       x = (dev.left + dev.right - run.width) / 2;
     else if (format & DT_RIGHT)
       x = dev.right - run.width;
-    draw_run(*dc, font, run, x, y, clip, nullptr, fill_cells);
-    std::string shown;
-    for (size_t i = lines[li].first; i < lines[li].second; ++i)
-      shown.append(text + items[i].start, static_cast<size_t>(items[i].end - items[i].start));
+    if (plain_width >= 0)
+      draw_plain_bytes(*dc, font, text, n, plain_width, x, y, clip, nullptr, fill_cells);
+    else
+      draw_run(*dc, font, run, x, y, clip, nullptr, fill_cells);
+    if (!tracing_text()) continue;
+    std::string& shown = sc.shown;
+    shown.clear();
+    if (plain) {
+      shown.assign(text, static_cast<size_t>(n));
+    } else {
+      for (size_t i = lines[li].first; i < lines[li].second; ++i)
+        shown.append(text + items[i].start, static_cast<size_t>(items[i].end - items[i].start));
+    }
     if (!shown.empty()) trace_text(*dc, unmap_x(*dc, x), unmap_y(*dc, y), shown);
   }
   return unscale_len_y(*dc, total);

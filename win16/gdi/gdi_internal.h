@@ -48,6 +48,35 @@ void draw_bitmap_alpha(HDC dc, int x, int y, HBITMAP bitmap);
 // memory contexts). The host selection sets it at start-up; 640 x 480 until then.
 void set_screen_size(int width, int height);
 
+struct RealizedFont;
+
+// A glyph for a sink: its index in the face, where it stands on the line and the
+// advance of its face at the font's size (device units).
+struct SinkGlyph {
+  uint32_t index;
+  int x;
+  int advance;
+};
+
+// A device that takes text and plain fills itself (a printer's PDF) instead of having
+// cairo draw them. What else a DC draws goes through cairo onto the DC's surface and is
+// handed to the sink as a layer before the next text or fill, so that what is drawn
+// later lies on top.
+struct DeviceSink {
+  virtual ~DeviceSink() = default;
+  // Whether text of the scaled font can be taken as text; else cairo draws it.
+  virtual bool accepts(cairo_scaled_font_t* font) = 0;
+  // `clip`, when given, is what the drawing is cut to (device units).
+  // Single-byte text, each byte's glyph from the font's byte table, the first cell at x.
+  virtual void bytes(const RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip,
+                     int x, int baseline, const char* s, int n) = 0;
+  virtual void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
+                      int baseline, const SinkGlyph* g, size_t n) = 0;
+  virtual void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip) = 0;
+  // Takes what was drawn on `drawn` and answers the empty surface the DC draws on next.
+  virtual cairo_surface_t* layer(cairo_surface_t* drawn) = 0;
+};
+
 // What a device context tells about its device. Window, memory and screen contexts
 // describe the screen; a printer context describes the printer's page.
 struct DeviceDesc {
@@ -67,6 +96,8 @@ struct DeviceDesc {
   int offset_x = 0, offset_y = 0;
   // Called when DeleteDC deletes the context, before it goes (the printer's job).
   void (*on_delete)(HDC dc) = nullptr;
+  // Takes text and fills (a printer's document); null for other devices.
+  DeviceSink* sink = nullptr;
 };
 // A device context on any cairo surface (the printer's PDF surface). The DC does not own
 // the surface; drawing is clipped to (0,0)-(width,height) of the device. Raster
@@ -76,8 +107,10 @@ HDC create_device_dc(cairo_surface_t* surface, const DeviceDesc& desc);
 // Points a context made by create_device_dc at another surface (each print job's PDF),
 // keeping its objects, attributes and device description.
 void set_device_surface(HDC dc, cairo_surface_t* surface);
-// Draws what a printer DC still holds back (its gathered text), before its page ends.
+// Hands what a printer DC drew through cairo to its sink, before its page ends.
 void flush_device(HDC dc);
+// Gives a printer DC the sink of its document, or none (null) between documents.
+void set_device_sink(HDC dc, DeviceSink* sink);
 // A printer's new page is blank: what was drawn on the last one no longer counts.
 void begin_device_page(HDC dc);
 

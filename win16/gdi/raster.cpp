@@ -279,12 +279,7 @@ void end_pixels(DC& dc, const RECT& r) {
 }
 
 void touch(DC& dc, const RECT& r) {
-  if (dc.device.technology == DT_RASPRINTER && r.right > r.left && r.bottom > r.top) {
-    if (dc.page_ink.size() < 4096)
-      dc.page_ink.push_back(r);
-    else
-      dc.ink_unknown = true;
-  }
+  if (dc.device.technology == DT_RASPRINTER) dc.page_ink.add(r);
   if (!dc.damage || r.right <= r.left || r.bottom <= r.top) return;
   cairo_rectangle_int_t e;
   cairo_region_get_extents(dc_clip(dc), &e);
@@ -298,11 +293,36 @@ void touch(DC& dc, const RECT& r) {
                  static_cast<int>(std::ceil(dc.device.origin_y + b * s)));
 }
 
-bool page_blank_at(const DC& dc, const RECT& r) {
-  if (dc.device.technology != DT_RASPRINTER || dc.ink_unknown) return false;
-  for (const RECT& i : dc.page_ink)
-    if (i.left < r.right && r.left < i.right && i.top < r.bottom && r.top < i.bottom) return false;
+void PageInk::clear() {
+  for (std::vector<RECT>& b : bands) b.clear();
+  count = 0;
+  unknown = false;
+}
+
+void PageInk::add(const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top || unknown) return;
+  if (count >= kMost) {
+    unknown = true;
+    return;
+  }
+  int first = std::max(0, r.top / kBand), last = std::max(0, (r.bottom - 1) / kBand);
+  if (static_cast<size_t>(last) >= bands.size()) bands.resize(static_cast<size_t>(last) + 1);
+  for (int b = first; b <= last; ++b) bands[static_cast<size_t>(b)].push_back(r);
+  ++count;
+}
+
+bool PageInk::blank_at(const RECT& r) const {
+  if (unknown) return false;
+  if (r.right <= r.left || r.bottom <= r.top) return true;
+  int first = std::max(0, r.top / kBand), last = std::max(0, (r.bottom - 1) / kBand);
+  for (int b = first; b <= last && static_cast<size_t>(b) < bands.size(); ++b)
+    for (const RECT& i : bands[static_cast<size_t>(b)])
+      if (i.left < r.right && r.left < i.right && i.top < r.bottom && r.top < i.bottom) return false;
   return true;
+}
+
+bool page_blank_at(const DC& dc, const RECT& r) {
+  return dc.device.technology == DT_RASPRINTER && dc.page_ink.blank_at(r);
 }
 
 void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
@@ -326,6 +346,17 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
       }
     });
     end_pixels(dc, r);
+    return;
+  }
+  // A sink takes plain colour as a rectangle of its own; only an inversion needs the
+  // pixels under it.
+  if (dc.device.sink && rop2 != R2_NOT) {
+    uint32_t color = rop2 == R2_BLACK ? 0 : rop2 == R2_WHITE ? 0xFFFFFF : p.solid ? p.color : p.fore;
+    const std::vector<RECT>* clip = nullptr;
+    if (!sink_clip(dc, r, nullptr, clip)) return;
+    sink_layer(dc);
+    dc.device.sink->fill(r, color & 0xFFFFFF, clip);
+    touch(dc, r);
     return;
   }
   cairo_save(dc.cr);

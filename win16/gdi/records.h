@@ -64,12 +64,18 @@ struct RegionObj {
 
 // --- device contexts --------------------------------------------------------------------
 
-// Glyphs of a printer DC waiting to be drawn together (text.cpp): one font, one colour.
-struct TextBatch {
-  cairo_scaled_font_t* font = nullptr;
-  cairo_scaled_font_t* fallback_font = nullptr;
-  uint32_t color = 0;
-  std::vector<cairo_glyph_t> glyphs, fallback_glyphs;
+// Where a printer's page has been drawn on since it began (device units), so that a
+// white background under text where nothing was drawn can be left out of the PDF. The
+// rectangles are kept in bands of the page, so that a question looks at a few of them.
+struct PageInk {
+  static constexpr int kBand = 64;
+  static constexpr size_t kMost = 4096;
+  std::vector<std::vector<RECT>> bands;
+  size_t count = 0;
+  bool unknown = false;  // too much was drawn to keep count
+  void clear();
+  void add(const RECT& r);
+  bool blank_at(const RECT& r) const;
 };
 
 enum class DcKind : uint8_t { Window, Memory, Display, Device };
@@ -106,12 +112,10 @@ struct DC {
   // Where a window DC notes what it drew (the top-level window's surface); null for the
   // other kinds.
   Damage* damage = nullptr;
-  // A printer DC notes where the page has been drawn on since it began (device units),
-  // so that a white background under text where nothing was drawn can be left out of the
-  // PDF; `ink_unknown` when too much was drawn to keep count.
-  std::vector<RECT> page_ink;
-  bool ink_unknown = false;
-  TextBatch batch;
+  PageInk page_ink;  // printer DCs
+  // A printer DC has drawn through cairo on its surface since the surface was last
+  // handed to the device's sink.
+  bool cairo_drawn = false;
   // The clip the DC was made with and the clip now in force (device units). For memory
   // DCs it is the selected bitmap's extent.
   RECT made_clip{};
@@ -212,9 +216,13 @@ void end_pixels(DC& dc, const RECT& device_rect);
 // Notes on the DC's damage list that drawing may have changed the device rectangle r
 // (cut to the clip); every drawing call on a window DC calls it, or end_pixels.
 void touch(DC& dc, const RECT& device_rect);
-// Draws the glyphs a printer DC has gathered; every other drawing, a change of the clip
-// and the end of a page come after it.
-void flush_text_batch(DC& dc);
+// Hands what a DC with a sink (a printer's page) has drawn through cairo to the sink,
+// before the sink takes text or a fill that must lie above it.
+void sink_layer(DC& dc);
+// The clip for drawing on a sink within device rectangle `bbox`, cut further to `extra`
+// when given: false when nothing of it shows; else `out` is null when nothing of the
+// rectangle is cut off, or the rectangles the drawing is cut to.
+bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RECT>*& out);
 // Whether nothing has been drawn on a printer's page within the device rectangle r.
 bool page_blank_at(const DC& dc, const RECT& r);
 

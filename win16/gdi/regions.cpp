@@ -34,13 +34,50 @@ HRGN new_region(const RECT& r) {
 
 }  // namespace
 
+bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RECT>*& out) {
+  thread_local std::vector<RECT> rects;
+  out = nullptr;
+  const cairo_region_t* clip = dc_clip(dc);
+  cairo_rectangle_int_t box = to_cairo(bbox);
+  int n = cairo_region_num_rectangles(clip);
+  if (n == 1 && !extra) {
+    // The common case, a DC clipped to its page: nothing to cut when the drawing lies
+    // inside it.
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(clip, 0, &r);
+    if (box.x >= r.x && box.y >= r.y && box.x + box.width <= r.x + r.width &&
+        box.y + box.height <= r.y + r.height)
+      return true;
+  }
+  cairo_region_t* cut = cairo_region_copy(clip);
+  if (extra) {
+    cairo_rectangle_int_t e = to_cairo(*extra);
+    cairo_region_intersect_rectangle(cut, &e);
+  }
+  bool visible = true;
+  cairo_region_overlap_t overlap = cairo_region_contains_rectangle(cut, &box);
+  if (overlap == CAIRO_REGION_OVERLAP_OUT) {
+    visible = false;
+  } else if (overlap == CAIRO_REGION_OVERLAP_PART) {
+    rects.clear();
+    for (int i = 0, m = cairo_region_num_rectangles(cut); i < m; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(cut, i, &r);
+      rects.push_back(RECT{static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
+                           static_cast<int16_t>(r.x + r.width), static_cast<int16_t>(r.y + r.height)});
+    }
+    out = &rects;
+  }
+  cairo_region_destroy(cut);
+  return visible;
+}
+
 int region_type(const cairo_region_t* r) {
   int n = cairo_region_num_rectangles(r);
   return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 void invalidate_clip(DC& dc) {
-  flush_text_batch(dc);
   dc.clip_dirty = true;
   dc.cairo_clip_dirty = true;
 }
@@ -56,7 +93,8 @@ const cairo_region_t* dc_clip(DC& dc) {
 }
 
 void apply_cairo_clip(DC& dc) {
-  flush_text_batch(dc);
+  // Whatever is drawn through cairo on a sink's DC is handed over before the next text.
+  if (dc.device.sink) dc.cairo_drawn = true;
   const cairo_region_t* clip = dc_clip(dc);
   // The clip is set afresh for every drawing call: the callers set it inside a
   // cairo_save() and drop it again with their cairo_restore(), so a clip set for the

@@ -12,17 +12,21 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <cstdlib>
 
 namespace win16::gdi {
 namespace {
 
 struct Trace {
   std::mutex lock;
-  bool on = false;
   std::vector<testing::TextTrace> entries;
 };
+
+// Whether drawn texts are recorded; read on every text call, so not behind a lock.
+std::atomic<bool> trace_on{false};
 
 Trace& trace() {
   static Trace t;
@@ -69,7 +73,12 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int 
 
   bool utf8 = utf8_allowed && shows_as_utf8(text, count);
   TextRun& run = scratch().run;
-  if (dx) {
+  // A printer takes a plain single-byte text as it stands.
+  int plain_width = dx || utf8 ? -1 : plain_bytes_width(*dc, font, text, count);
+  if (plain_width >= 0) {
+    run.clear();
+    run.width = plain_width;
+  } else if (dx) {
     std::vector<uint32_t>& chars = scratch().chars;
     chars.clear();
     decode_text(font, text, count, utf8, chars, nullptr);
@@ -97,7 +106,11 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int 
   if (rect) dev_rect = map_rect(*dc, *rect);
   const RECT* clip = rect && (options & ETO_CLIPPED) ? &dev_rect : nullptr;
   const RECT* opaque = rect && (options & ETO_OPAQUE) ? &dev_rect : nullptr;
-  draw_run(*dc, font, run, left, top, clip, opaque, dc->st.bk_mode == OPAQUE);
+  if (plain_width >= 0)
+    draw_plain_bytes(*dc, font, text, count, plain_width, left, top, clip, opaque,
+                     dc->st.bk_mode == OPAQUE);
+  else
+    draw_run(*dc, font, run, left, top, clip, opaque, dc->st.bk_mode == OPAQUE);
 
   if (align & TA_UPDATECP) {
     int w = unscale_len_x(*dc, run.width);
@@ -183,18 +196,127 @@ void layout_text(RealizedFont& font, const char* s, int n, bool utf8, TextRun& r
   }
 }
 
-void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
-              const RECT* opaque, bool fill_cells) {
+namespace {
+
+// The background of a text: ETO_OPAQUE's rectangle, and in OPAQUE mode the cells. A
+// printer's paper is white: white cells where nothing was drawn yet change nothing.
+void fill_background(DC& dc, int x, int top, int width, int height, const RECT* clip,
+                     const RECT* opaque, bool fill_cells) {
   Paint bk = color_paint(dc, dc.st.bk_color);
   if (opaque) fill_rect_rop2(dc, *opaque, bk, R2_COPYPEN);
-  int height = font.tm.tmHeight;
-  RECT cells{c16(x), c16(top), c16(x + run.width), c16(top + height)};
-  // A printer's paper is white: white cells where nothing was drawn yet change nothing.
-  if (fill_cells && run.width > 0 && !opaque &&
+  RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
+  if (fill_cells && width > 0 && !opaque &&
       !(bk.solid && (bk.color & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)))
     fill_clipped(dc, cells, clip, bk);
-  if (run.glyphs.empty()) return;
+}
 
+// What follows the glyphs: the note of what changed, underlines and strike-outs, which
+// are whole-pixel bars in the text colour, and the '&' marks of a run.
+void finish_text(DC& dc, RealizedFont& font, const TextRun* run, int x, int top, int width,
+                 const RECT* bounds) {
+  int height = font.tm.tmHeight;
+  int baseline = top + font.tm.tmAscent;
+  // Glyphs may reach a little out of their cells (italics, accents, the wide glyphs cut
+  // above): the damage takes a margin around them.
+  RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + width + height / 2),
+                  c16(top + height + height / 4)};
+  touch(dc, bounds ? intersect(glyph_area, *bounds) : glyph_area);
+
+  bool marks = false;
+  if (run)
+    for (uint8_t u : run->underlined) marks = marks || u;
+  if (!font.tm.tmUnderlined && !font.tm.tmStruckOut && !marks) return;
+  Paint ink = color_paint(dc, dc.st.text_color);
+  int ul_top = baseline + font.underline_pos;
+  if (font.tm.tmUnderlined)
+    fill_clipped(dc, RECT{c16(x), c16(ul_top), c16(x + width), c16(ul_top + font.underline_size)},
+                 bounds, ink);
+  if (font.tm.tmStruckOut) {
+    int st = baseline - font.strikeout_pos;
+    fill_clipped(dc, RECT{c16(x), c16(st), c16(x + width), c16(st + font.underline_size)}, bounds,
+                 ink);
+  }
+  if (!marks) return;
+  int pen = x;
+  for (size_t i = 0; i < run->glyphs.size(); ++i) {
+    if (run->underlined[i])
+      fill_clipped(dc, RECT{c16(pen), c16(ul_top), c16(pen + run->advances[i]), c16(ul_top + 1)},
+                   bounds, ink);
+    pen += run->advances[i];
+  }
+}
+
+cairo_scaled_font_t* face_of(const RealizedFont& font, const GlyphInfo& g) {
+  return g.linked ? g.linked : g.fallback ? font.fallback : font.scaled;
+}
+
+// Whether text with its cells at `cells` must be cut to its rectangle `clip`: not when
+// the cells lie inside it, since the ink lies within them.
+const RECT* cut_to(const RECT* clip, const RECT& cells) {
+  if (!clip) return nullptr;
+  bool inside = cells.left >= clip->left && cells.top >= clip->top &&
+                cells.right <= clip->right && cells.bottom <= clip->bottom;
+  return inside ? nullptr : clip;
+}
+
+// A run's glyphs to the DC's sink, one call for each stretch of one face; a glyph wider
+// than its fixed cell is cut to the cell. False, with nothing drawn, when a face of the
+// run is one the sink does not take.
+bool sink_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+  DeviceSink& sink = *dc.device.sink;
+  cairo_scaled_font_t* checked[2] = {nullptr, nullptr};
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    if (run.hidden[i]) continue;
+    cairo_scaled_font_t* f = face_of(font, run.glyphs[i]);
+    if (f && (f == checked[0] || f == checked[1])) continue;
+    if (!f || !sink.accepts(f)) return false;
+    checked[checked[0] ? 1 : 0] = f;
+  }
+  int height = font.tm.tmHeight;
+  int baseline = top + font.tm.tmAscent;
+  RECT cells{c16(x), c16(top), c16(x + run.width), c16(top + height)};
+  RECT area{c16(x - height), c16(top - height), c16(x + run.width + height), c16(top + 2 * height)};
+  const RECT* extra = cut_to(clip, cells);
+  const std::vector<RECT>* cut = nullptr;
+  if (!sink_clip(dc, extra ? area : cells, extra, cut)) return true;
+  sink_layer(dc);
+  uint32_t fg = device_pixel(dc, dc.st.text_color) & 0xFFFFFF;
+  thread_local std::vector<SinkGlyph> line;
+  line.clear();
+  cairo_scaled_font_t* line_face = nullptr;
+  auto flush = [&] {
+    if (!line.empty()) sink.glyphs(line_face, fg, cut, baseline, line.data(), line.size());
+    line.clear();
+  };
+  int pen = x;
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    const GlyphInfo& g = run.glyphs[i];
+    if (!run.hidden[i]) {
+      cairo_scaled_font_t* f = face_of(font, g);
+      if (g.clip) {
+        flush();
+        RECT cell{c16(pen), c16(top - height), c16(pen + run.advances[i]), c16(top + 2 * height)};
+        if (clip) cell = intersect(cell, *clip);
+        RECT around{c16(pen - 2 * height), c16(top - 2 * height), c16(pen + 3 * height),
+                    c16(top + 3 * height)};
+        const std::vector<RECT>* glyph_cut = nullptr;
+        SinkGlyph one{g.index, pen + g.offset, g.advance};
+        if (sink_clip(dc, around, &cell, glyph_cut)) sink.glyphs(f, fg, glyph_cut, baseline, &one, 1);
+      } else {
+        if (f != line_face) flush();
+        line_face = f;
+        line.push_back(SinkGlyph{g.index, pen + g.offset, g.advance});
+      }
+    }
+    pen += run.advances[i];
+  }
+  flush();
+  return true;
+}
+
+void draw_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top,
+                     const RECT* clip) {
+  int height = font.tm.tmHeight;
   uint32_t fg = device_pixel(dc, dc.st.text_color);
   int baseline = top + font.tm.tmAscent;
   Scratch& sc = scratch();
@@ -215,29 +337,6 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
     if (!run.hidden[i] && (g.clip || g.linked)) wide.push_back(i);
     pen += run.advances[i];
   }
-  // On a printer a text whose cells lie inside the clipping rectangle is not clipped:
-  // each clip is a path in the PDF, and the text's ink lies within its cells. What the
-  // text may have changed is still noted within the rectangle.
-  const RECT* bounds = clip;
-  bool printer = dc.device.technology == DT_RASPRINTER;
-  if (clip && printer && x >= clip->left && top >= clip->top && x + run.width <= clip->right &&
-      top + height <= clip->bottom)
-    clip = nullptr;
-  // On a printer's PDF such texts are gathered and drawn together, as one run of glyphs
-  // for each font and colour, before anything else is drawn: a page then holds a few
-  // text objects instead of one for every call. (Pixels of an image surface are read
-  // back, so text on one is drawn at once.)
-  if (printer && !clip && wide.empty() &&
-      cairo_surface_get_type(dc.surface) != CAIRO_SURFACE_TYPE_IMAGE) {
-    TextBatch& b = dc.batch;
-    if (b.font != font.scaled || b.fallback_font != font.fallback || b.color != fg)
-      flush_text_batch(dc);
-    b.font = font.scaled;
-    b.fallback_font = font.fallback;
-    b.color = fg;
-    b.glyphs.insert(b.glyphs.end(), primary.begin(), primary.end());
-    b.fallback_glyphs.insert(b.fallback_glyphs.end(), fallback.begin(), fallback.end());
-  } else {
   cairo_save(dc.cr);
   apply_cairo_clip(dc);
   if (clip) {
@@ -270,54 +369,57 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
     }
   }
   cairo_restore(dc.cr);
-  }
-  // Glyphs may reach a little out of their cells (italics, accents, the wide glyphs cut
-  // above): the damage takes a margin around them.
-  RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + run.width + height / 2),
-           c16(top + height + height / 4)};
-  touch(dc, bounds ? intersect(glyph_area, *bounds) : glyph_area);
-
-  // Underlines and strike-outs are whole-pixel bars in the text colour.
-  Paint ink = color_paint(dc, dc.st.text_color);
-  int ul_top = baseline + font.underline_pos;
-  if (font.tm.tmUnderlined)
-    fill_clipped(dc,
-                 RECT{c16(x), c16(ul_top), c16(x + run.width), c16(ul_top + font.underline_size)},
-                 clip, ink);
-  if (font.tm.tmStruckOut) {
-    int st = baseline - font.strikeout_pos;
-    fill_clipped(dc, RECT{c16(x), c16(st), c16(x + run.width), c16(st + font.underline_size)}, clip,
-                 ink);
-  }
-  pen = x;
-  for (size_t i = 0; i < run.glyphs.size(); ++i) {
-    if (run.underlined[i])
-      fill_clipped(dc, RECT{c16(pen), c16(ul_top), c16(pen + run.advances[i]), c16(ul_top + 1)},
-                   clip, ink);
-    pen += run.advances[i];
-  }
 }
 
-void flush_text_batch(DC& dc) {
-  TextBatch& b = dc.batch;
-  if (b.glyphs.empty() && b.fallback_glyphs.empty()) return;
-  // Taken out first: drawing it applies the clip, which flushes the batch again.
-  TextBatch run = std::move(b);
-  b = TextBatch{};
-  cairo_save(dc.cr);
-  apply_cairo_clip(dc);
-  uint32_t fg = run.color;
-  cairo_set_source_rgb(dc.cr, ((fg >> 16) & 0xFF) / 255.0, ((fg >> 8) & 0xFF) / 255.0,
-                       (fg & 0xFF) / 255.0);
-  show_glyphs(dc, run.font, run.glyphs.data(), run.glyphs.size());
-  show_glyphs(dc, run.fallback_font, run.fallback_glyphs.data(), run.fallback_glyphs.size());
-  cairo_restore(dc.cr);
+}  // namespace
+
+void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
+              const RECT* opaque, bool fill_cells) {
+  fill_background(dc, x, top, run.width, font.tm.tmHeight, clip, opaque, fill_cells);
+  if (run.glyphs.empty()) return;
+  if (!dc.device.sink || !sink_run(dc, font, run, x, top, clip))
+    draw_run_glyphs(dc, font, run, x, top, clip);
+  finish_text(dc, font, &run, x, top, run.width, clip);
 }
+
+int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n) {
+  if (!dc.device.sink || n <= 0) return -1;
+  int width = 0;
+  bool fallback = false;
+  for (int i = 0; i < n; ++i) {
+    const GlyphInfo& g = font.byte_glyph[static_cast<uint8_t>(s[i])];
+    if (g.clip || g.linked) return -1;
+    fallback = fallback || g.fallback;
+    width += g.advance;
+  }
+  if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
+  if (fallback && (!font.fallback || !dc.device.sink->accepts(font.fallback))) return -1;
+  return width;
+}
+
+void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
+                      const RECT* clip, const RECT* opaque, bool fill_cells) {
+  int height = font.tm.tmHeight;
+  fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
+  RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
+  RECT area{c16(x - height), c16(top - height), c16(x + width + height), c16(top + 2 * height)};
+  const RECT* extra = cut_to(clip, cells);
+  const std::vector<RECT>* cut = nullptr;
+  if (sink_clip(dc, extra ? area : cells, extra, cut)) {
+    sink_layer(dc);
+    dc.device.sink->bytes(font, device_pixel(dc, dc.st.text_color) & 0xFFFFFF, cut, x,
+                          top + font.tm.tmAscent, s, n);
+  }
+  finish_text(dc, font, nullptr, x, top, width, clip);
+}
+
+bool tracing_text() { return trace_on.load(std::memory_order_relaxed); }
 
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text) {
+  if (!trace_on.load(std::memory_order_relaxed)) return;
   Trace& t = trace();
   std::lock_guard<std::mutex> g(t.lock);
-  if (t.on) t.entries.push_back(testing::TextTrace{dc.owner, logical_x, logical_y, std::string(text)});
+  if (trace_on) t.entries.push_back(testing::TextTrace{dc.owner, logical_x, logical_y, std::string(text)});
 }
 
 }  // namespace win16::gdi
@@ -327,7 +429,7 @@ namespace win16::testing {
 void trace_enable(bool on) {
   gdi::Trace& t = gdi::trace();
   std::lock_guard<std::mutex> g(t.lock);
-  t.on = on;
+  gdi::trace_on = on;
   if (!on) t.entries.clear();
 }
 

@@ -45,6 +45,16 @@ bool shows_as_utf8(const char* s, int n);
 void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
               const RECT* opaque, bool fill_cells);
 
+// Whether drawn texts are being recorded (tests), so that callers build no trace text
+// otherwise.
+bool tracing_text();
+// On a DC with a sink (a printer), a single-byte text whose glyphs all stand plainly in
+// their cells goes to the sink as bytes: plain_bytes_width is its width, or -1 when it
+// must be laid out as a run.
+int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n);
+void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
+                      const RECT* clip, const RECT* opaque, bool fill_cells);
+
 // Records a drawn text when the trace is on.
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text);
 

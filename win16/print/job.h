@@ -4,9 +4,12 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
+#include "print/pdf_writer.h"
 #include "print/printers.h"
 
 namespace win16::print {
@@ -16,6 +19,7 @@ struct Job {
   HWND owner = 0;  // the Print dialog's owner: the owner of the "Print To File" box
   Printer printer;
   Paper paper;
+  gdi::DeviceDesc device;  // what the DC tells of the printer
   double page_width_pt = 0, page_height_pt = 0;
   cairo_surface_t* idle = nullptr;  // what the DC draws on outside a document
   ABORTPROC abort_proc = nullptr;
@@ -29,10 +33,12 @@ struct Job {
   std::string target;         // the PDF file printer's file
   std::string temp_path;      // the file the PDF is written into
   HFILE file = 0;             // open on temp_path
-  cairo_surface_t* pdf = nullptr;
-  std::vector<unsigned char> pending;  // written by cairo, not yet in the file
+  std::unique_ptr<PdfDocument> pdf;
+  std::unique_ptr<gdi::DeviceSink> sink;  // takes the DC's text, fills and layers for `pdf`
+  cairo_surface_t* page_surface = nullptr;  // what cairo draws on, handed over as layers
+  std::vector<unsigned char> pending;  // written, not yet in the file
   int write_error = 0;                 // SP_ code of the first failed write, or 0
-  bool discard = false;                // drop what cairo writes (the job is abandoned)
+  bool discard = false;                // drop what is still written (the job is abandoned)
   bool in_abort_proc = false;
   std::chrono::steady_clock::time_point last_abort_call;
 };

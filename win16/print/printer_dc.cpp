@@ -1,25 +1,30 @@
 // Printer device contexts and their jobs: StartDoc, StartPage, EndPage, EndDoc,
 // AbortDoc and SetAbortProc.
 //
-// A printer DC is GDI's device context on a cairo PDF surface, in device units of 300
-// dots per inch with device (0,0) at the top left of the printable area. Each document
-// is a new PDF surface whose bytes go, through a buffer, into a temporary file: for the
+// A printer DC is GDI's device context for a PDF document of our own (pdf_writer.h), in
+// device units of 300 dots per inch with device (0,0) at the top left of the printable
+// area. The document takes text and plain fills from GDI as they are drawn; what else is
+// drawn goes through cairo onto a recording surface and is placed as an image at the
+// printer's resolution, as a raster printer would print it. (cairo's own PDF surface
+// spends about a third of a microsecond on each glyph: a long hex dump took minutes.)
+// The document's bytes go, through a buffer, into a temporary file: for the
 // PDF file printer a hidden file beside the chosen one, renamed over it at EndDoc, so
 // that a cancelled or failed job leaves no half file and an existing file is untouched
 // until the new one is whole; for a CUPS printer a file in the temporary folder, sent to
 // the queue at EndDoc and removed. Pages are written out as they end, so a long job
 // holds one page in memory, not the document.
 //
-// The abort procedure runs after each page and, while cairo writes the PDF (a page, or
+// The abort procedure runs after each page and, while the PDF is written (a page, or
 // the fonts and cross-reference table at the end), at least every 200 ms, so that the
 // program's windows stay painted and its cancel box answers. When it answers 0 the job
 // is abandoned at once.
-#include <cairo-pdf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -73,29 +78,82 @@ bool keep_going(Job& job) {
   return !job.aborted;
 }
 
-cairo_status_t write_pdf(void* closure, const unsigned char* data, unsigned int length) {
-  Job& job = *static_cast<Job*>(closure);
-  if (job.discard) return CAIRO_STATUS_SUCCESS;
-  if (job.write_error) return CAIRO_STATUS_WRITE_ERROR;
-  job.pending.insert(job.pending.end(), data, data + length);
+// Takes the document's bytes: false once they can no longer go anywhere.
+bool write_pdf(Job& job, const void* data, size_t length) {
+  if (job.discard || job.write_error) return false;
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  job.pending.insert(job.pending.end(), bytes, bytes + length);
   if (job.pending.size() >= kFlushSize) flush_pending(job);
-  if (job.write_error) return CAIRO_STATUS_WRITE_ERROR;
+  if (job.write_error) return false;
   if (std::chrono::steady_clock::now() - job.last_abort_call >= kAbortInterval &&
       !keep_going(job)) {
-    // Abandoned while cairo writes: what cairo still writes is dropped.
+    // Abandoned while the document is written: nothing more is written.
     job.discard = true;
+    return false;
   }
-  return CAIRO_STATUS_SUCCESS;
+  return true;
 }
+
+cairo_surface_t* new_page_surface() {
+  return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+}
+
+// GDI's drawing on the page, handed to the job's document.
+struct PageSink : gdi::DeviceSink {
+  Job* job;
+  explicit PageSink(Job* j) : job(j) {}
+  bool accepts(cairo_scaled_font_t* font) override { return job->pdf && job->pdf->accepts(font); }
+  void bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip, int x,
+             int baseline, const char* s, int n) override {
+    if (job->pdf) job->pdf->bytes(font, rgb, clip, x, baseline, s, n);
+  }
+  void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
+              int baseline, const gdi::SinkGlyph* g, size_t n) override {
+    if (job->pdf) job->pdf->glyphs(font, rgb, clip, baseline, g, n);
+  }
+  void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip) override {
+    if (job->pdf) job->pdf->fill(r, rgb, clip);
+  }
+  // What cairo drew, as pixels of the printable area, one for each device unit.
+  cairo_surface_t* layer(cairo_surface_t* drawn) override {
+    double x, y, w, h;
+    cairo_recording_surface_ink_extents(drawn, &x, &y, &w, &h);
+    const gdi::DeviceDesc& d = job->device;
+    double s = d.surface_scale;
+    int left = std::max(0, static_cast<int>(std::floor((x - d.origin_x) / s)));
+    int top = std::max(0, static_cast<int>(std::floor((y - d.origin_y) / s)));
+    int right = std::min(d.width, static_cast<int>(std::ceil((x + w - d.origin_x) / s)));
+    int bottom = std::min(d.height, static_cast<int>(std::ceil((y + h - d.origin_y) / s)));
+    if (job->pdf && w > 0 && h > 0 && right > left && bottom > top) {
+      cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+      cairo_t* cr = cairo_create(img);
+      cairo_scale(cr, 1 / s, 1 / s);
+      cairo_translate(cr, -(d.origin_x + left * s), -(d.origin_y + top * s));
+      cairo_set_source_surface(cr, drawn, 0, 0);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(img);
+      job->pdf->image(left, top, right - left, bottom - top, cairo_image_surface_get_data(img),
+                      cairo_image_surface_get_stride(img));
+      cairo_surface_destroy(img);
+    }
+    cairo_surface_destroy(job->page_surface);
+    job->page_surface = new_page_surface();
+    return cairo_surface_reference(job->page_surface);
+  }
+};
 
 // Closes and removes the job's temporary file, and ends the document.
 void forget_document(Job& job) {
   if (job.pdf) {
     job.discard = true;
+    gdi::set_device_sink(job.dc, nullptr);
     gdi::set_device_surface(job.dc, job.idle);
-    cairo_surface_finish(job.pdf);
-    cairo_surface_destroy(job.pdf);
-    job.pdf = nullptr;
+    job.pdf.reset();
+  }
+  if (job.page_surface) {
+    cairo_surface_destroy(job.page_surface);
+    job.page_surface = nullptr;
   }
   if (job.file) {
     _lclose(job.file);
@@ -194,6 +252,7 @@ HDC create_printer_dc(const Printer& printer, HWND owner) {
   d.origin_y = d.offset_y * d.surface_scale;
   d.on_delete = on_delete;
   if (d.width <= 0 || d.height <= 0) return 0;
+  job->device = d;
   job->page_width_pt = p.width * 72.0 / 2540;
   job->page_height_pt = p.length * 72.0 / 2540;
   job->idle = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -236,17 +295,21 @@ int StartDoc(HDC dc, const DOCINFO* info) {
     return SP_ERROR;
   }
   if (!open_temp(*job)) return SP_ERROR;
-  job->pdf = cairo_pdf_surface_create_for_stream(write_pdf, job, job->page_width_pt,
-                                                 job->page_height_pt);
-  if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(job->pdf);
-    job->pdf = nullptr;
-    forget_document(*job);
-    return SP_ERROR;
-  }
-  std::string title = utf8_of(job->title);
-  cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
-  gdi::set_device_surface(dc, job->pdf);
+  PdfPageGeometry geometry;
+  geometry.width_pt = job->page_width_pt;
+  geometry.height_pt = job->page_height_pt;
+  geometry.dpi = kDpi;
+  geometry.offset_x = job->device.offset_x;
+  geometry.offset_y = job->device.offset_y;
+  geometry.width = job->device.width;
+  geometry.height = job->device.height;
+  job->pdf = std::make_unique<PdfDocument>(
+      [job](const void* data, size_t size) { return write_pdf(*job, data, size); }, geometry,
+      utf8_of(job->title));
+  if (!job->sink) job->sink = std::make_unique<PageSink>(job);
+  job->page_surface = new_page_surface();
+  gdi::set_device_surface(dc, job->page_surface);
+  gdi::set_device_sink(dc, job->sink.get());
   gdi::begin_device_page(dc);
   job->in_doc = true;
   job->last_abort_call = std::chrono::steady_clock::now();
@@ -269,11 +332,11 @@ int EndPage(HDC dc) {
   if (job->aborted) return SP_APPABORT;
   job->in_page = false;
   gdi::flush_device(dc);
-  cairo_surface_show_page(job->pdf);
+  bool written = job->pdf->end_page();
   gdi::begin_device_page(dc);
   ++job->pages;
   if (job->write_error) return job->write_error;
-  if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS && !job->aborted) return SP_ERROR;
+  if (!written && !job->aborted) return SP_ERROR;
   if (!keep_going(*job)) return SP_APPABORT;
   return 1;
 }
@@ -290,21 +353,20 @@ int EndDoc(HDC dc) {
   // A page the program began and did not end is ended, as the driver would.
   if (job->in_page) {
     gdi::flush_device(dc);
-    cairo_surface_show_page(job->pdf);
+    job->pdf->end_page();
     job->in_page = false;
   }
+  bool whole = job->pdf->finish();
+  gdi::set_device_sink(dc, nullptr);
   gdi::set_device_surface(dc, job->idle);
-  cairo_surface_finish(job->pdf);
-  cairo_status_t status = cairo_surface_status(job->pdf);
-  cairo_surface_destroy(job->pdf);
-  job->pdf = nullptr;
+  job->pdf.reset();
   flush_pending(*job);
   if (job->aborted) {
     forget_document(*job);
     return 0;
   }
   int result = job->write_error;
-  if (!result && status != CAIRO_STATUS_SUCCESS) result = SP_ERROR;
+  if (!result && !whole) result = SP_ERROR;
   if (!result && !Win16FlushFile(job->file)) result = SP_OUTOFDISK;
   if (_lclose(job->file) != 0 && !result) result = SP_ERROR;
   job->file = 0;
