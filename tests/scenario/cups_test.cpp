@@ -216,4 +216,31 @@ TEST(Cups, TheQueueIsListedFirstAndAJobArrivesUnderTheDocumentsName) {
   s.key(VK_ESCAPE);
 }
 
+TEST(Cups, AQueueThatStopsTakingJobsBeforeTheEndFailsEndDocAndLeavesNothing) {
+  PrivateCups cups;
+  if (!cups.start()) GTEST_SKIP() << "no CUPS server for this test: " << cups.why_not;
+  std::string spool = cups.dir + "/job-temp";
+  fs::create_directories(spool);
+  setenv("TMPDIR", spool.c_str(), 1);
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+  ASSERT_TRUE(PrintDlg(&pd));
+  DOCINFO info = {sizeof(DOCINFO), "refused", nullptr};
+  ASSERT_GT(StartDoc(pd.hDC, &info), 0);
+  ASSERT_GT(StartPage(pd.hDC), 0);
+  TextOut(pd.hDC, 100, 100, "refused", 7);
+  ASSERT_GT(EndPage(pd.hDC), 0);
+  // The queue stops taking jobs while the document is drawn: the job cannot be handed
+  // over at its end, EndDoc says so, and the document's file is gone.
+  ASSERT_EQ(run({"cupsreject", kQueue}, cups.log), 0);
+  EXPECT_LT(EndDoc(pd.hDC), 0);
+  EXPECT_TRUE(fs::is_empty(spool));
+  EXPECT_FALSE(fs::exists(cups.out + "/job.pdf"));
+  unsetenv("TMPDIR");
+  DeleteDC(pd.hDC);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 }  // namespace
