@@ -6,6 +6,7 @@
 // inside the rectangle, and a word wider than the rectangle stays whole on its own line.
 // The text is clipped to the rectangle unless DT_NOCLIP is given.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,13 +70,20 @@ Scratch& scratch() {
 // Whether a single-byte text is shown just as it stands: one line of its characters, no
 // prefix to resolve, no tab to expand.
 bool plain_line(const char* text, int n, UINT format) {
-  for (int i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c == '&' && !(format & DT_NOPREFIX)) return false;
-    if ((c == '\r' || c == '\n') && !(format & DT_SINGLELINE)) return false;
-    if (c == '\t' && (format & DT_EXPANDTABS)) return false;
-  }
-  return true;
+  // What each byte may need: 1 a prefix, 2 a line break, 4 a tab stop.
+  static const auto needs = [] {
+    std::array<uint8_t, 256> t{};
+    t['&'] = 1;
+    t['\r'] = t['\n'] = 2;
+    t['\t'] = 4;
+    return t;
+  }();
+  uint8_t mask = static_cast<uint8_t>((format & DT_NOPREFIX ? 0 : 1) | (format & DT_SINGLELINE ? 0 : 2) |
+                                      (format & DT_EXPANDTABS ? 4 : 0));
+  const auto* u = reinterpret_cast<const uint8_t*>(text);
+  uint8_t seen = 0;
+  for (int i = 0; i < n; ++i) seen |= needs[u[i]];
+  return !(seen & mask);
 }
 
 // Splits [b, e) into lines no wider than `limit` at blanks.

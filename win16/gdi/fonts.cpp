@@ -673,6 +673,9 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
     uint32_t cp =
         rf->oem ? cp437_char(static_cast<uint8_t>(b)) : cp1252_char(static_cast<uint8_t>(b));
     rf->byte_glyph[b] = rf->scaled ? rf->glyph(cp) : GlyphInfo{0, 1, 0, false};
+    const GlyphInfo& g = rf->byte_glyph[b];
+    rf->plain_advance[b] = g.clip || g.linked ? int16_t{-1} : g.advance;
+    rf->byte_fallback[b] = g.fallback;
   }
 
   TEXTMETRIC& tm = rf->tm;

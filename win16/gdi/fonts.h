@@ -50,6 +50,10 @@ struct RealizedFont {
   bool oem = false;           // characters are OEM (code page 437) bytes
   std::string face_name;      // what GetTextFace reports
   GlyphInfo byte_glyph[256];  // the single-byte characters
+  // The advance of each byte glyph that stands plainly in its cell (not cut to it, not
+  // from a linked face), else -1; and which come from the fallback face.
+  int16_t plain_advance[256];
+  bool byte_fallback[256];
 
   // A Unicode character; looked up in the face, then in the fallback face.
   GlyphInfo glyph(uint32_t cp);

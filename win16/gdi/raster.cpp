@@ -307,7 +307,19 @@ void PageInk::add(const RECT& r) {
   }
   int first = std::max(0, r.top / kBand), last = std::max(0, (r.bottom - 1) / kBand);
   if (static_cast<size_t>(last) >= bands.size()) bands.resize(static_cast<size_t>(last) + 1);
-  for (int b = first; b <= last; ++b) bands[static_cast<size_t>(b)].push_back(r);
+  for (int b = first; b <= last; ++b) {
+    // Text drawn along a line touches rectangles side by side: kept as one.
+    std::vector<RECT>& band = bands[static_cast<size_t>(b)];
+    if (!band.empty()) {
+      RECT& back = band.back();
+      if (back.top == r.top && back.bottom == r.bottom && r.left <= back.right && r.right >= back.left) {
+        back.left = std::min(back.left, r.left);
+        back.right = std::max(back.right, r.right);
+        continue;
+      }
+    }
+    band.push_back(r);
+  }
   ++count;
 }
 

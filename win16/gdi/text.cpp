@@ -386,11 +386,12 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n) {
   if (!dc.device.sink || n <= 0) return -1;
   int width = 0;
   bool fallback = false;
+  const auto* u = reinterpret_cast<const uint8_t*>(s);
   for (int i = 0; i < n; ++i) {
-    const GlyphInfo& g = font.byte_glyph[static_cast<uint8_t>(s[i])];
-    if (g.clip || g.linked) return -1;
-    fallback = fallback || g.fallback;
-    width += g.advance;
+    int advance = font.plain_advance[u[i]];
+    if (advance < 0) return -1;
+    fallback |= font.byte_fallback[u[i]];
+    width += advance;
   }
   if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
   if (fallback && (!font.fallback || !dc.device.sink->accepts(font.fallback))) return -1;
