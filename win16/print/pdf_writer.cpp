@@ -15,6 +15,8 @@
 #include FT_TRUETYPE_TAGS_H
 #include <zlib.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -535,6 +537,7 @@ struct PdfDocument::Impl {
   }
 
   void run_pool() {
+    pthread_setname_np(pthread_self(), "pdf-pages");
     for (;;) {
       Page* p = nullptr;
       {
