@@ -67,15 +67,22 @@ Scratch& scratch() {
   return s;
 }
 
-// Whether a single-byte text is shown just as it stands: one line of its characters, no
-// prefix to resolve, no tab to expand.
-bool plain_line(const char* text, int n, UINT format) {
-  // What each byte may need: 1 a prefix, 2 a line break, 4 a tab stop.
+// What a text needs beyond its glyphs, in one pass: `plain` when it is one line of its
+// characters with no prefix to resolve and no tab to expand, `ascii` when it has no byte
+// above 0x7F (and so cannot be UTF-8 of more than one byte).
+struct TextNeeds {
+  bool plain, ascii;
+};
+
+TextNeeds text_needs(const char* text, int n, UINT format) {
+  // What each byte may need: 1 a prefix, 2 a line break, 4 a tab stop; 8 is a byte above
+  // 0x7F.
   static const auto needs = [] {
     std::array<uint8_t, 256> t{};
     t['&'] = 1;
     t['\r'] = t['\n'] = 2;
     t['\t'] = 4;
+    for (int b = 0x80; b < 0x100; ++b) t[static_cast<size_t>(b)] = 8;
     return t;
   }();
   uint8_t mask = static_cast<uint8_t>((format & DT_NOPREFIX ? 0 : 1) | (format & DT_SINGLELINE ? 0 : 2) |
@@ -83,7 +90,7 @@ bool plain_line(const char* text, int n, UINT format) {
   const auto* u = reinterpret_cast<const uint8_t*>(text);
   uint8_t seen = 0;
   for (int i = 0; i < n; ++i) seen |= needs[u[i]];
-  return !(seen & mask);
+  return TextNeeds{!(seen & mask), !(seen & 8)};
 }
 
 // Splits [b, e) into lines no wider than `limit` at blanks.
@@ -130,7 +137,8 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
   RealizedFont& font = dc_realized_font(*dc);
 
-  Layout lo{&font, shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
+  TextNeeds needs = text_needs(text, n, format);
+  Layout lo{&font, !needs.ascii && shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
   int tab_chars = 8;
   if (format & DT_TABSTOP) {
     // The high byte is then the number of characters per tab stop, not flags.
@@ -151,7 +159,7 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
     return runs[nruns++];
   };
   bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-  bool plain = !lo.utf8 && !wordbreak && plain_line(text, n, format);
+  bool plain = !lo.utf8 && !wordbreak && needs.plain;
   RECT dev = map_rect(*dc, *rect);
   int widest = 0;
   // A printer takes a plain line as it stands, without a layout.

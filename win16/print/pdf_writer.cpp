@@ -256,6 +256,9 @@ struct PdfDocument::Impl {
   int last_font_id = -1;
 
   std::unique_ptr<Page> page = std::make_unique<Page>();
+  // Pages written out, kept for the pages to come so that their lists keep their room
+  // (the drawing thread's alone).
+  std::vector<std::unique_ptr<Page>> spare;
 
   // The pool.
   std::mutex lock;
@@ -572,6 +575,11 @@ struct PdfDocument::Impl {
         made.pop_front();
       }
       write_page(*p);
+      p->content.clear();
+      p->clips.clear();
+      p->images.clear();
+      p->done = false;
+      spare.push_back(std::move(p));
     }
   }
 
@@ -792,9 +800,10 @@ struct PdfDocument::Impl {
     end_bt();
     o += "Q\n";
     p.content = deflated(reinterpret_cast<const unsigned char*>(o.data()), o.size(), kContentLevel);
-    std::vector<Op>().swap(p.ops);
-    std::string().swap(p.text);
-    std::vector<PdfGlyph>().swap(p.glyphs);
+    // The lists keep their room: the page is used again for a later one.
+    p.ops.clear();
+    p.text.clear();
+    p.glyphs.clear();
   }
 
   static void make_image(PageImage& im) {
@@ -929,10 +938,15 @@ bool PdfDocument::end_page() {
   }
   d.work.notify_one();
   // The next page is much like this one: its lists start with room for as much.
-  d.page = std::make_unique<Page>();
-  d.page->ops.reserve(ops);
-  d.page->text.reserve(text);
-  d.page->glyphs.reserve(glyphs);
+  if (d.spare.empty()) {
+    d.page = std::make_unique<Page>();
+    d.page->ops.reserve(ops);
+    d.page->text.reserve(text);
+    d.page->glyphs.reserve(glyphs);
+  } else {
+    d.page = std::move(d.spare.back());
+    d.spare.pop_back();
+  }
   d.write_made(limit);
   return !d.failed;
 }
