@@ -15,12 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "harness.h"
@@ -75,23 +77,38 @@ int main(int argc, char** argv) {
   }
   double xxd = xxd_seconds(file);
   s.start_with_command_line(file);
+  // The job runs three times, as xxd does, and the best time stands against xxd's best;
+  // the median is reported beside it. The peak memory is that of the first job.
   std::string pdf = s.dir() + "/largest.pdf";
-  s.ctrl('P');
-  s.key(VK_RETURN);
-  s.type(pdf);
-  long before_kb = status_kb("VmRSS:");
-  reset_peak();
-  auto start = Clock::now();
-  // The last Enter is pushed without the harness's own wait, which gives up after 10 s.
-  s.host().push_events(bytana::test::hl::keystroke(s.host().active_window(), VK_RETURN));
-  bool idle = s.settle(600000);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  long peak_kb = status_kb("VmHWM:");
+  std::vector<double> times;
+  long before_kb = 0, peak_kb = 0;
+  bool idle = true;
   struct stat st {};
-  stat(pdf.c_str(), &st);
-  printf("print_8192_pages_in_process: %.3f s (%s)\n", seconds, idle ? "done" : "timed out");
-  printf("xxd of the same file:        %.3f s\n", xxd);
-  printf("ratio to xxd:                %.2f (goal <= 3)\n", xxd > 0 ? seconds / xxd : -1.0);
+  for (int run = 0; run < 3; ++run) {
+    unlink(pdf.c_str());
+    s.ctrl('P');
+    s.key(VK_RETURN);
+    s.type(pdf);
+    if (run == 0) {
+      before_kb = status_kb("VmRSS:");
+      reset_peak();
+    }
+    auto start = Clock::now();
+    // The last Enter is pushed without the harness's own wait, which gives up after 10 s.
+    s.host().push_events(bytana::test::hl::keystroke(s.host().active_window(), VK_RETURN));
+    idle = s.settle(600000) && idle;
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    if (run == 0) peak_kb = status_kb("VmHWM:");
+    stat(pdf.c_str(), &st);
+  }
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  double seconds = sorted.front();
+  printf("print_8192_pages_in_process: %.3f s best of 3, median %.3f s (%s)\n", seconds,
+         sorted[1], idle ? "done" : "timed out");
+  printf("xxd of the same file:        %.3f s best of 3\n", xxd);
+  printf("ratio to xxd:                %.2f best, %.2f median (goal <= 3)\n",
+         xxd > 0 ? seconds / xxd : -1.0, xxd > 0 ? sorted[1] / xxd : -1.0);
   printf("PDF size:                    %.1f MB (goal <= 30)\n", st.st_size / 1e6);
   printf("peak RSS above before:       %.1f MB (goal <= 40; before %.1f MB)\n",
          (peak_kb - before_kb) / 1024.0, before_kb / 1024.0);
