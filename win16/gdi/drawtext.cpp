@@ -74,9 +74,9 @@ struct TextNeeds {
   bool plain, ascii;
 };
 
-TextNeeds text_needs(const char* text, int n, UINT format) {
-  // What each byte may need: 1 a prefix, 2 a line break, 4 a tab stop; 8 is a byte above
-  // 0x7F.
+// What each byte may need: 1 a prefix, 2 a line break, 4 a tab stop; 8 is a byte above
+// 0x7F.
+const uint8_t* byte_needs() {
   static const auto needs = [] {
     std::array<uint8_t, 256> t{};
     t['&'] = 1;
@@ -85,12 +85,21 @@ TextNeeds text_needs(const char* text, int n, UINT format) {
     for (int b = 0x80; b < 0x100; ++b) t[static_cast<size_t>(b)] = 8;
     return t;
   }();
-  uint8_t mask = static_cast<uint8_t>((format & DT_NOPREFIX ? 0 : 1) | (format & DT_SINGLELINE ? 0 : 2) |
-                                      (format & DT_EXPANDTABS ? 4 : 0));
+  return needs.data();
+}
+
+// Which of those needs the format gives a text.
+uint8_t needs_mask(UINT format) {
+  return static_cast<uint8_t>((format & DT_NOPREFIX ? 0 : 1) | (format & DT_SINGLELINE ? 0 : 2) |
+                              (format & DT_EXPANDTABS ? 4 : 0));
+}
+
+TextNeeds text_needs(const char* text, int n, UINT format) {
+  const uint8_t* needs = byte_needs();
   const auto* u = reinterpret_cast<const uint8_t*>(text);
   uint8_t seen = 0;
   for (int i = 0; i < n; ++i) seen |= needs[u[i]];
-  return TextNeeds{!(seen & mask), !(seen & 8)};
+  return TextNeeds{!(seen & needs_mask(format)), !(seen & 8)};
 }
 
 // Splits [b, e) into lines no wider than `limit` at blanks.
@@ -137,14 +146,19 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
   RealizedFont& font = dc_realized_font(*dc);
 
-  TextNeeds needs = text_needs(text, n, format);
-  Layout lo{&font, !needs.ascii && shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
   int tab_chars = 8;
   if (format & DT_TABSTOP) {
     // The high byte is then the number of characters per tab stop, not flags.
     tab_chars = (format >> 8) & 0xFF;
     format &= 0xFF;
   }
+  bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+  // A printer takes a plain single-byte line as it stands, without a layout: one look at
+  // the text gives both its width and whether it is such a line.
+  int plain_width =
+      wordbreak ? -1 : plain_bytes_width(*dc, font, text, n, byte_needs(), needs_mask(format) | 8);
+  TextNeeds needs = plain_width >= 0 ? TextNeeds{true, true} : text_needs(text, n, format);
+  Layout lo{&font, !needs.ascii && shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
   lo.tab_width = tab_chars * font.tm.tmAveCharWidth;
 
   Scratch& sc = scratch();
@@ -158,12 +172,9 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
     if (nruns == runs.size()) runs.emplace_back();
     return runs[nruns++];
   };
-  bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   bool plain = !lo.utf8 && !wordbreak && needs.plain;
   RECT dev = map_rect(*dc, *rect);
   int widest = 0;
-  // A printer takes a plain line as it stands, without a layout.
-  int plain_width = plain ? plain_bytes_width(*dc, font, text, n) : -1;
   if (plain) {
     // Most texts are one plain line: laid out straight from the string.
     TextRun& run = next_run();

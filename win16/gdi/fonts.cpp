@@ -769,7 +769,19 @@ RealizedFont& dc_realized_font(DC& dc) {
     height = scale_len_y(dc, std::abs(lf.lfHeight)) * (lf.lfHeight < 0 ? -1 : 1);
     width = scale_len_x(dc, std::abs(lf.lfWidth));
   }
-  dc.font = &realize_font(lf, height, width, f->stock_index, dc.device);
+  // The same font at the same size on the same device is the same realized font (a
+  // program selects its fonts again and again).
+  if (!dc.font || dc.font_height != height || dc.font_width != width ||
+      dc.font_stock != f->stock_index || dc.font_dpi != dc.device.dpi_y ||
+      dc.font_scale != dc.device.surface_scale || std::memcmp(&dc.font_lf, &lf, sizeof lf) != 0) {
+    dc.font = &realize_font(lf, height, width, f->stock_index, dc.device);
+    dc.font_dpi = dc.device.dpi_y;
+    dc.font_scale = dc.device.surface_scale;
+    dc.font_lf = lf;
+    dc.font_height = height;
+    dc.font_width = width;
+    dc.font_stock = f->stock_index;
+  }
   dc.font_dirty = false;
   return *dc.font;
 }

@@ -127,9 +127,16 @@ struct DC {
   cairo_region_t* clip = nullptr;
   bool clip_dirty = true;
   bool cairo_clip_dirty = true;
-  // The realized font for the selected font and the present mapping.
+  // The realized font for the selected font and the present mapping, and what it was
+  // realized from: selecting the same font again finds it without a search.
   RealizedFont* font = nullptr;
   bool font_dirty = true;
+  LOGFONT font_lf{};
+  int font_height = 0, font_width = 0, font_stock = -2, font_dpi = 0;
+  double font_scale = 0;
+  // The effective clip when it is one rectangle (clip_simple), kept with `clip`.
+  bool clip_simple = false;
+  RECT clip_box{};
 };
 
 DC* dc_of(HDC dc);

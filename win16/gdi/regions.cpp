@@ -38,17 +38,14 @@ bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RE
   thread_local std::vector<RECT> rects;
   out = nullptr;
   const cairo_region_t* clip = dc_clip(dc);
-  cairo_rectangle_int_t box = to_cairo(bbox);
-  int n = cairo_region_num_rectangles(clip);
-  if (n == 1 && !extra) {
+  if (dc.clip_simple && !extra) {
     // The common case, a DC clipped to its page: nothing to cut when the drawing lies
     // inside it.
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(clip, 0, &r);
-    if (box.x >= r.x && box.y >= r.y && box.x + box.width <= r.x + r.width &&
-        box.y + box.height <= r.y + r.height)
+    const RECT& r = dc.clip_box;
+    if (bbox.left >= r.left && bbox.top >= r.top && bbox.right <= r.right && bbox.bottom <= r.bottom)
       return true;
   }
+  cairo_rectangle_int_t box = to_cairo(bbox);
   cairo_region_t* cut = cairo_region_copy(clip);
   if (extra) {
     cairo_rectangle_int_t e = to_cairo(*extra);
@@ -89,6 +86,13 @@ const cairo_region_t* dc_clip(DC& dc) {
   dc.clip = cairo_region_create_rectangle(&base);
   if (dc.st.app_clip) cairo_region_intersect(dc.clip, dc.st.app_clip);
   dc.clip_dirty = false;
+  dc.clip_simple = cairo_region_num_rectangles(dc.clip) == 1;
+  if (dc.clip_simple) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(dc.clip, 0, &r);
+    dc.clip_box = RECT{static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
+                       static_cast<int16_t>(r.x + r.width), static_cast<int16_t>(r.y + r.height)};
+  }
   return dc.clip;
 }
 

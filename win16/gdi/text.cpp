@@ -382,17 +382,21 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   finish_text(dc, font, &run, x, top, run.width, clip);
 }
 
-int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n) {
+int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, const uint8_t* needs,
+                      uint8_t refused) {
   if (!dc.device.sink || n <= 0) return -1;
   int width = 0;
   bool fallback = false;
+  uint8_t seen = 0;
   const auto* u = reinterpret_cast<const uint8_t*>(s);
   for (int i = 0; i < n; ++i) {
     int advance = font.plain_advance[u[i]];
     if (advance < 0) return -1;
     fallback |= font.byte_fallback[u[i]];
+    if (needs) seen |= needs[u[i]];
     width += advance;
   }
+  if (seen & refused) return -1;
   if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
   if (fallback && (!font.fallback || !dc.device.sink->accepts(font.fallback))) return -1;
   return width;

@@ -174,6 +174,10 @@ struct Face {
   bool cff = false;
   std::string name;
   int file_obj = 0;  // 0 while no font of it is used
+  // The font file, read when the face is first used and compressed meanwhile on a
+  // thread of its own, so that the end of the document does not wait for it.
+  std::string compressed;
+  std::thread compressing;
 };
 
 struct Font {
@@ -241,7 +245,7 @@ struct PdfDocument::Impl {
   int next_image = 0;
   std::vector<int> image_objs;  // by image name
 
-  std::vector<Face> faces;
+  std::vector<std::unique_ptr<Face>> faces;
   // Read by the pool's threads while the drawing thread adds to it: it never grows past
   // what is reserved, so that a font stays where it is.
   static constexpr size_t kMostFonts = 1024;
@@ -276,7 +280,10 @@ struct PdfDocument::Impl {
     work.notify_all();
     for (std::thread& t : threads) t.join();
     for (Font& f : fonts) cairo_scaled_font_destroy(f.scaled);
-    for (Face& f : faces) cairo_scaled_font_destroy(f.holder);
+    for (auto& f : faces) {
+      if (f->compressing.joinable()) f->compressing.join();
+      cairo_scaled_font_destroy(f->holder);
+    }
   }
 
   // --- writing ------------------------------------------------------------------------
@@ -333,16 +340,20 @@ struct PdfDocument::Impl {
     if (!ft) return -1;
     int face = -1;
     for (size_t i = 0; i < faces.size(); ++i)
-      if (faces[i].ft == ft) face = static_cast<int>(i);
+      if (faces[i]->ft == ft) face = static_cast<int>(i);
     FT_ULong len = 0;
     bool glyf = FT_Load_Sfnt_Table(ft, TTAG_glyf, 0, nullptr, &len) == 0;
     bool cff = !glyf && FT_Load_Sfnt_Table(ft, TTAG_CFF, 0, nullptr, &len) == 0;
     if (face < 0 && FT_IS_SFNT(ft) && (glyf || cff)) {
-      Face f;
-      f.holder = cairo_scaled_font_reference(sf);
-      f.ft = ft;
-      f.cff = cff;
-      f.name = pdf_name(FT_Get_Postscript_Name(ft));
+      auto f = std::make_unique<Face>();
+      f->holder = cairo_scaled_font_reference(sf);
+      f->ft = ft;
+      f->cff = cff;
+      f->name = pdf_name(FT_Get_Postscript_Name(ft));
+      Face* raw = f.get();
+      f->compressing = std::thread([raw, file = sfnt_of(ft, cff)] {
+        raw->compressed = deflated(reinterpret_cast<const unsigned char*>(file.data()), file.size(), kFontLevel);
+      });
       faces.push_back(std::move(f));
       face = static_cast<int>(faces.size() - 1);
     }
@@ -396,22 +407,19 @@ struct PdfDocument::Impl {
 
   void write_fonts() {
     for (Font& f : fonts)
-      if (f.used) faces[static_cast<size_t>(f.face)].file_obj = -1;
-    for (Face& face : faces) {
-      if (!face.file_obj) continue;
-      FT_Face ft = cairo_ft_scaled_font_lock_face(face.holder);
-      std::string file = ft ? sfnt_of(ft, face.cff) : std::string();
-      cairo_ft_scaled_font_unlock_face(face.holder);
-      face.file_obj = new_obj();
-      std::string data = deflated(reinterpret_cast<const unsigned char*>(file.data()), file.size(), kFontLevel);
-      put_stream(face.file_obj, face.cff ? " /Subtype /OpenType" : "", data);
+      if (f.used) faces[static_cast<size_t>(f.face)]->file_obj = -1;
+    for (auto& face : faces) {
+      if (!face->file_obj) continue;
+      face->compressing.join();
+      face->file_obj = new_obj();
+      put_stream(face->file_obj, face->cff ? " /Subtype /OpenType" : "", face->compressed);
     }
     for (Font& f : fonts)
       if (f.used) write_font(f);
   }
 
   void write_font(Font& f) {
-    Face& face = faces[static_cast<size_t>(f.face)];
+    Face& face = *faces[static_cast<size_t>(f.face)];
     double per_unit = 1000.0 / f.em_x;
     // The characters of the glyphs used, from the face's character map.
     std::map<uint32_t, uint32_t> chars;  // glyph -> character
