@@ -155,8 +155,9 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   // A printer takes a plain single-byte line as it stands, without a layout: one look at
   // the text gives both its width and whether it is such a line.
-  int plain_width =
-      wordbreak ? -1 : plain_bytes_width(*dc, font, text, n, byte_needs(), needs_mask(format) | 8);
+  uint32_t refused = kByteHigh | (format & DT_NOPREFIX ? 0 : kBytePrefix) |
+                     (format & DT_SINGLELINE ? 0 : kByteBreak) | (format & DT_EXPANDTABS ? kByteTab : 0);
+  int plain_width = wordbreak ? -1 : plain_bytes_width(*dc, font, text, n, refused);
   TextNeeds needs = plain_width >= 0 ? TextNeeds{true, true} : text_needs(text, n, format);
   Layout lo{&font, !needs.ascii && shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
   lo.tab_width = tab_chars * font.tm.tmAveCharWidth;

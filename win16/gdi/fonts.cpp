@@ -674,8 +674,14 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
         rf->oem ? cp437_char(static_cast<uint8_t>(b)) : cp1252_char(static_cast<uint8_t>(b));
     rf->byte_glyph[b] = rf->scaled ? rf->glyph(cp) : GlyphInfo{0, 1, 0, false};
     const GlyphInfo& g = rf->byte_glyph[b];
-    rf->plain_advance[b] = g.clip || g.linked ? int16_t{-1} : g.advance;
-    rf->byte_fallback[b] = g.fallback;
+    uint32_t info = static_cast<uint16_t>(std::max<int16_t>(0, g.advance));
+    if (b == '&') info |= kBytePrefix;
+    if (b == '\r' || b == '\n') info |= kByteBreak;
+    if (b == '\t') info |= kByteTab;
+    if (b >= 0x80) info |= kByteHigh;
+    if (g.clip || g.linked || g.advance < 0) info |= kByteNotPlain;
+    if (g.fallback) info |= kByteFallback;
+    rf->byte_info[b] = info;
   }
 
   TEXTMETRIC& tm = rf->tm;

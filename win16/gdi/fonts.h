@@ -32,6 +32,14 @@ struct GlyphInfo {
   bool clip = false;      // ink wider than its fixed cell: drawn clipped to the cell
 };
 
+// What a byte of single-byte text is besides its advance (RealizedFont::byte_info):
+constexpr uint32_t kBytePrefix = 1u << 16;     // '&', DrawText's prefix
+constexpr uint32_t kByteBreak = 2u << 16;      // CR or LF
+constexpr uint32_t kByteTab = 4u << 16;        // a tab
+constexpr uint32_t kByteHigh = 8u << 16;       // above 0x7F: the text may be UTF-8
+constexpr uint32_t kByteNotPlain = 16u << 16;  // its glyph is cut to its cell or linked in
+constexpr uint32_t kByteFallback = 32u << 16;  // its glyph comes from the fallback face
+
 struct RealizedFont {
   cairo_scaled_font_t* scaled = nullptr;
   cairo_scaled_font_t* fallback = nullptr;  // for characters the face lacks; may be null
@@ -50,10 +58,9 @@ struct RealizedFont {
   bool oem = false;           // characters are OEM (code page 437) bytes
   std::string face_name;      // what GetTextFace reports
   GlyphInfo byte_glyph[256];  // the single-byte characters
-  // The advance of each byte glyph that stands plainly in its cell (not cut to it, not
-  // from a linked face), else -1; and which come from the fallback face.
-  int16_t plain_advance[256];
-  bool byte_fallback[256];
+  // For each byte: its glyph's advance in the low 16 bits, and above them the ByteInfo
+  // flags (kByte...), so that a text is measured and checked with one look at each byte.
+  uint32_t byte_info[256];
 
   // A Unicode character; looked up in the face, then in the fallback face.
   GlyphInfo glyph(uint32_t cp);

@@ -202,12 +202,13 @@ namespace {
 // printer's paper is white: white cells where nothing was drawn yet change nothing.
 void fill_background(DC& dc, int x, int top, int width, int height, const RECT* clip,
                      const RECT* opaque, bool fill_cells) {
-  Paint bk = color_paint(dc, dc.st.bk_color);
-  if (opaque) fill_rect_rop2(dc, *opaque, bk, R2_COPYPEN);
+  if (!opaque && !fill_cells) return;
+  uint32_t bk = device_pixel(dc, dc.st.bk_color);
+  if (opaque) fill_rect_rop2(dc, *opaque, color_paint(dc, dc.st.bk_color), R2_COPYPEN);
+  if (!fill_cells || width <= 0 || opaque) return;
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
-  if (fill_cells && width > 0 && !opaque &&
-      !(bk.solid && (bk.color & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)))
-    fill_clipped(dc, cells, clip, bk);
+  if ((bk & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)) return;
+  fill_clipped(dc, cells, clip, color_paint(dc, dc.st.bk_color));
 }
 
 // What follows the glyphs: the note of what changed, underlines and strike-outs, which
@@ -220,7 +221,13 @@ void finish_text(DC& dc, RealizedFont& font, const TextRun* run, int x, int top,
   // above): the damage takes a margin around them.
   RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + width + height / 2),
                   c16(top + height + height / 4)};
-  touch(dc, bounds ? intersect(glyph_area, *bounds) : glyph_area);
+  if (bounds) {
+    glyph_area.left = std::max(glyph_area.left, bounds->left);
+    glyph_area.top = std::max(glyph_area.top, bounds->top);
+    glyph_area.right = std::max(glyph_area.left, std::min(glyph_area.right, bounds->right));
+    glyph_area.bottom = std::max(glyph_area.top, std::min(glyph_area.bottom, bounds->bottom));
+  }
+  touch(dc, glyph_area);
 
   bool marks = false;
   if (run)
@@ -382,24 +389,20 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   finish_text(dc, font, &run, x, top, run.width, clip);
 }
 
-int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, const uint8_t* needs,
-                      uint8_t refused) {
+int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t refused) {
   if (!dc.device.sink || n <= 0) return -1;
-  int width = 0;
-  bool fallback = false;
-  uint8_t seen = 0;
+  uint32_t width = 0, seen = 0;
   const auto* u = reinterpret_cast<const uint8_t*>(s);
   for (int i = 0; i < n; ++i) {
-    int advance = font.plain_advance[u[i]];
-    if (advance < 0) return -1;
-    fallback |= font.byte_fallback[u[i]];
-    if (needs) seen |= needs[u[i]];
-    width += advance;
+    uint32_t info = font.byte_info[u[i]];
+    seen |= info;
+    width += info & 0xFFFF;
   }
-  if (seen & refused) return -1;
+  if (seen & (refused | kByteNotPlain)) return -1;
   if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
-  if (fallback && (!font.fallback || !dc.device.sink->accepts(font.fallback))) return -1;
-  return width;
+  if ((seen & kByteFallback) && (!font.fallback || !dc.device.sink->accepts(font.fallback)))
+    return -1;
+  return static_cast<int>(width);
 }
 
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
@@ -410,7 +413,11 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
   RECT area{c16(x - height), c16(top - height), c16(x + width + height), c16(top + 2 * height)};
   const RECT* extra = cut_to(clip, cells);
   const std::vector<RECT>* cut = nullptr;
-  if (sink_clip(dc, extra ? area : cells, extra, cut)) {
+  // Most lines lie inside a DC's one clipping rectangle: nothing to cut.
+  const RECT& box = dc.clip_box;
+  bool inside = !extra && !dc.clip_dirty && dc.clip_simple && cells.left >= box.left &&
+                cells.top >= box.top && cells.right <= box.right && cells.bottom <= box.bottom;
+  if (inside || sink_clip(dc, extra ? area : cells, extra, cut)) {
     sink_layer(dc);
     dc.device.sink->bytes(font, device_pixel(dc, dc.st.text_color) & 0xFFFFFF, cut, x,
                           top + font.tm.tmAscent, s, n);

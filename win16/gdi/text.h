@@ -50,10 +50,9 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
 bool tracing_text();
 // On a DC with a sink (a printer), a single-byte text whose glyphs all stand plainly in
 // their cells goes to the sink as bytes: plain_bytes_width is its width, or -1 when it
-// must be laid out as a run. With `needs`, a table of what each byte needs, a text with
-// a byte whose needs meet `refused` is not taken either.
-int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n,
-                      const uint8_t* needs = nullptr, uint8_t refused = 0);
+// must be laid out as a run. A text with a byte whose ByteInfo flags meet `refused` is
+// not taken either.
+int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t refused = 0);
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
                       const RECT* clip, const RECT* opaque, bool fill_cells);
 
