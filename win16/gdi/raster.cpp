@@ -293,50 +293,6 @@ void touch(DC& dc, const RECT& r) {
                  static_cast<int>(std::ceil(dc.device.origin_y + b * s)));
 }
 
-void PageInk::clear() {
-  for (std::vector<RECT>& b : bands) b.clear();
-  count = 0;
-  unknown = false;
-}
-
-void PageInk::add(const RECT& r) {
-  if (r.right <= r.left || r.bottom <= r.top || unknown) return;
-  if (count >= kMost) {
-    unknown = true;
-    return;
-  }
-  int first = std::max(0, r.top / kBand), last = std::max(0, (r.bottom - 1) / kBand);
-  if (static_cast<size_t>(last) >= bands.size()) bands.resize(static_cast<size_t>(last) + 1);
-  for (int b = first; b <= last; ++b) {
-    // Text drawn along a line touches rectangles side by side: kept as one.
-    std::vector<RECT>& band = bands[static_cast<size_t>(b)];
-    if (!band.empty()) {
-      RECT& back = band.back();
-      if (back.top == r.top && back.bottom == r.bottom && r.left <= back.right && r.right >= back.left) {
-        back.left = std::min(back.left, r.left);
-        back.right = std::max(back.right, r.right);
-        continue;
-      }
-    }
-    band.push_back(r);
-  }
-  ++count;
-}
-
-bool PageInk::blank_at(const RECT& r) const {
-  if (unknown) return false;
-  if (r.right <= r.left || r.bottom <= r.top) return true;
-  int first = std::max(0, r.top / kBand), last = std::max(0, (r.bottom - 1) / kBand);
-  for (int b = first; b <= last && static_cast<size_t>(b) < bands.size(); ++b)
-    for (const RECT& i : bands[static_cast<size_t>(b)])
-      if (i.left < r.right && r.left < i.right && i.top < r.bottom && r.top < i.bottom) return false;
-  return true;
-}
-
-bool page_blank_at(const DC& dc, const RECT& r) {
-  return dc.device.technology == DT_RASPRINTER && dc.page_ink.blank_at(r);
-}
-
 void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
   if (r.right <= r.left || r.bottom <= r.top || rop2 == R2_NOP) return;
   // R2_BLACK, R2_WHITE and R2_NOT do not look at the pen; everything else needs one.

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,13 +70,47 @@ struct RegionObj {
 // rectangles are kept in bands of the page, so that a question looks at a few of them.
 struct PageInk {
   static constexpr int kBand = 64;
+  static constexpr int kBands = 64;  // a band for each 64 units down to 4096; the last takes the rest
   static constexpr size_t kMost = 4096;
-  std::vector<std::vector<RECT>> bands;
+  std::array<std::vector<RECT>, kBands> bands;
   size_t count = 0;
   bool unknown = false;  // too much was drawn to keep count
-  void clear();
-  void add(const RECT& r);
-  bool blank_at(const RECT& r) const;
+  static int band_of(int y) { return y <= 0 ? 0 : std::min(y / kBand, kBands - 1); }
+  void clear() {
+    for (std::vector<RECT>& b : bands) b.clear();
+    count = 0;
+    unknown = false;
+  }
+  void add(const RECT& r) {
+    if (r.right <= r.left || r.bottom <= r.top || unknown) return;
+    if (count >= kMost) {
+      unknown = true;
+      return;
+    }
+    for (int b = band_of(r.top), last = band_of(r.bottom - 1); b <= last; ++b) {
+      // Text drawn along a line touches rectangles side by side: kept as one.
+      std::vector<RECT>& band = bands[static_cast<size_t>(b)];
+      if (!band.empty()) {
+        RECT& back = band.back();
+        if (back.top == r.top && back.bottom == r.bottom && r.left <= back.right &&
+            r.right >= back.left) {
+          back.left = std::min(back.left, r.left);
+          back.right = std::max(back.right, r.right);
+          continue;
+        }
+      }
+      band.push_back(r);
+    }
+    ++count;
+  }
+  bool blank_at(const RECT& r) const {
+    if (unknown) return false;
+    if (r.right <= r.left || r.bottom <= r.top) return true;
+    for (int b = band_of(r.top), last = band_of(r.bottom - 1); b <= last; ++b)
+      for (const RECT& i : bands[static_cast<size_t>(b)])
+        if (i.left < r.right && r.left < i.right && i.top < r.bottom && r.top < i.bottom) return false;
+    return true;
+  }
 };
 
 enum class DcKind : uint8_t { Window, Memory, Display, Device };
@@ -231,7 +266,9 @@ void sink_layer(DC& dc);
 // rectangle is cut off, or the rectangles the drawing is cut to.
 bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RECT>*& out);
 // Whether nothing has been drawn on a printer's page within the device rectangle r.
-bool page_blank_at(const DC& dc, const RECT& r);
+inline bool page_blank_at(const DC& dc, const RECT& r) {
+  return dc.device.technology == DT_RASPRINTER && dc.page_ink.blank_at(r);
+}
 
 uint32_t argb_of(COLORREF c);  // opaque pixel of a colour
 COLORREF colorref_of(uint32_t argb);
