@@ -775,18 +775,21 @@ RealizedFont& dc_realized_font(DC& dc) {
     height = scale_len_y(dc, std::abs(lf.lfHeight)) * (lf.lfHeight < 0 ? -1 : 1);
     width = scale_len_x(dc, std::abs(lf.lfWidth));
   }
-  // The same font at the same size on the same device is the same realized font (a
-  // program selects its fonts again and again).
-  if (!dc.font || dc.font_height != height || dc.font_width != width ||
-      dc.font_stock != f->stock_index || dc.font_dpi != dc.device.dpi_y ||
-      dc.font_scale != dc.device.surface_scale || std::memcmp(&dc.font_lf, &lf, sizeof lf) != 0) {
+  // The same font at the same size on the same device is the same realized font.
+  dc.font = nullptr;
+  for (const DC::FontMemo& m : dc.font_memo) {
+    if (m.font && m.height == height && m.width == width && m.stock == f->stock_index &&
+        m.dpi == dc.device.dpi_y && m.scale == dc.device.surface_scale &&
+        std::memcmp(&m.lf, &lf, sizeof lf) == 0) {
+      dc.font = m.font;
+      break;
+    }
+  }
+  if (!dc.font) {
     dc.font = &realize_font(lf, height, width, f->stock_index, dc.device);
-    dc.font_dpi = dc.device.dpi_y;
-    dc.font_scale = dc.device.surface_scale;
-    dc.font_lf = lf;
-    dc.font_height = height;
-    dc.font_width = width;
-    dc.font_stock = f->stock_index;
+    DC::FontMemo& m = dc.font_memo[dc.next_memo++ % dc.font_memo.size()];
+    m = DC::FontMemo{dc.font, lf, height, width, f->stock_index, dc.device.dpi_y,
+                     dc.device.surface_scale};
   }
   dc.font_dirty = false;
   return *dc.font;

@@ -162,13 +162,19 @@ struct DC {
   cairo_region_t* clip = nullptr;
   bool clip_dirty = true;
   bool cairo_clip_dirty = true;
-  // The realized font for the selected font and the present mapping, and what it was
-  // realized from: selecting the same font again finds it without a search.
+  // The realized font for the selected font and the present mapping; and the last few
+  // fonts realized for the DC with what they were realized from, so that selecting one of
+  // them again finds it without a search (a program selects its fonts again and again).
   RealizedFont* font = nullptr;
   bool font_dirty = true;
-  LOGFONT font_lf{};
-  int font_height = 0, font_width = 0, font_stock = -2, font_dpi = 0;
-  double font_scale = 0;
+  struct FontMemo {
+    RealizedFont* font = nullptr;
+    LOGFONT lf{};
+    int height = 0, width = 0, stock = -2, dpi = 0;
+    double scale = 0;
+  };
+  std::array<FontMemo, 4> font_memo{};
+  size_t next_memo = 0;
   // The effective clip when it is one rectangle (clip_simple), kept with `clip`.
   bool clip_simple = false;
   RECT clip_box{};

@@ -391,12 +391,19 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
 
 int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t refused) {
   if (!dc.device.sink || n <= 0) return -1;
+  // Four bytes at a time, the flags gathered and the advances summed.
   uint32_t width = 0, seen = 0;
   const auto* u = reinterpret_cast<const uint8_t*>(s);
-  for (int i = 0; i < n; ++i) {
-    uint32_t info = font.byte_info[u[i]];
-    seen |= info;
-    width += info & 0xFFFF;
+  const uint32_t* info = font.byte_info;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t a = info[u[i]], b = info[u[i + 1]], c = info[u[i + 2]], d = info[u[i + 3]];
+    seen |= a | b | c | d;
+    width += (a & 0xFFFF) + (b & 0xFFFF) + (c & 0xFFFF) + (d & 0xFFFF);
+  }
+  for (; i < n; ++i) {
+    seen |= info[u[i]];
+    width += info[u[i]] & 0xFFFF;
   }
   if (seen & (refused | kByteNotPlain)) return -1;
   if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
