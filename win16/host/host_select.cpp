@@ -74,12 +74,24 @@ void install_signal_handler() {
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     g_pipe_read = fds[0];
     g_pipe_write = fds[1];
-    std::thread(watch_signals).detach();
     struct sigaction sa {};
     sa.sa_handler = on_sigterm;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
+  });
+}
+
+// The watcher starts once there is a host to wake. A SIGTERM that came before waits in
+// the pipe (and the flag is set, which the host's next poll reads anyway). Starting it
+// only after the host is made keeps the process single-threaded while the display is
+// opened: the C library then takes no locks in stdio and malloc, and opening the display
+// reads the desktop's compose table a character at a time (a few milliseconds more with
+// a second thread running).
+void start_signal_watcher() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (g_pipe_read >= 0) std::thread(watch_signals).detach();
   });
 }
 
@@ -112,6 +124,7 @@ Host& current() {
     if (!g_created) g_created = create_host();
     g_current.store(g_created, std::memory_order_release);
   }
+  start_signal_watcher();
   return *g_current.load();
 }
 
@@ -119,6 +132,7 @@ void install(Host* host) {
   install_signal_handler();
   std::lock_guard lock(g_mutex);
   g_current.store(host ? host : g_created, std::memory_order_release);
+  start_signal_watcher();
 }
 
 }  // namespace win16::host
