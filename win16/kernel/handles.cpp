@@ -27,13 +27,15 @@ constexpr uint32_t kFirst = 0x0100, kLast = 0xFEFF;
 struct Table {
   std::mutex lock;
   std::atomic<uint32_t> version{0};
-  std::vector<Slot> slots = std::vector<Slot>(65536);
-  uint32_t next = kFirst;
+  // All zero at first, so the table is made by the compiler, not at start-up: its
+  // megabyte is memory the process touches only where handles are given out.
+  Slot slots[65536];
+  uint32_t next = 0;  // the next handle to try; 0 stands for kFirst
   uint32_t live = 0;
 };
 
 Table& table() {
-  static Table t;
+  static constinit Table t;
   return t;
 }
 
@@ -108,8 +110,8 @@ uint16_t handle_alloc(HandleKind kind, void* object) {
   std::lock_guard<std::mutex> g(t.lock);
   if (t.live >= kLast - kFirst + 1) return 0;
   for (;;) {
-    uint32_t h = t.next;
-    t.next = t.next >= kLast ? kFirst : t.next + 1;
+    uint32_t h = std::max(t.next, kFirst);
+    t.next = h >= kLast ? kFirst : h + 1;
     if (t.slots[h].kind.load(std::memory_order_relaxed) == HandleKind::None) {
       set_slot(t, h, kind, object);
       ++t.live;
