@@ -348,6 +348,34 @@ TEST_F(Profile, WinIniAndBareNamesLiveInTheSystemFolder) {
   EXPECT_EQ(slurp(home + "/.config/win16/WIN.INI"), "[S]\nk=v\n");
 }
 
+// A flush makes the renames of earlier rewrites last by syncing their folder, and tries
+// again at the next flush when that sync failed; with no rewrite since, it touches
+// nothing (programs flush around every read of their settings, at start-up too).
+TEST_F(Profile, AFlushSyncsTheFolderOnlyAfterARewrite) {
+  using win16::testing::FailSettingsCall;
+  using win16::testing::SettingsCallsCounted;
+  auto flush = [&] { WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()); };
+  ASSERT_TRUE(WritePrivateProfileString("A", "k", "1", ini.c_str()));
+  flush();
+  FailSettingsCall(0, 0);
+  flush();
+  EXPECT_EQ(GetPrivateProfileInt("A", "k", 0, ini.c_str()), 1u);
+  flush();
+  EXPECT_EQ(SettingsCallsCounted(), 0u) << "a flush with nothing to sync";
+
+  ASSERT_TRUE(WritePrivateProfileString("A", "k", "2", ini.c_str()));
+  FailSettingsCall(2, EIO, false);  // the flush opens the folder, then its fsync fails
+  flush();
+  EXPECT_EQ(win16::testing::SettingsFaultsFired(), 1u);
+  FailSettingsCall(0, 0);
+  flush();
+  EXPECT_EQ(SettingsCallsCounted(), 2u) << "the failed sync is made again";
+  FailSettingsCall(0, 0);
+  flush();
+  EXPECT_EQ(SettingsCallsCounted(), 0u);
+  EXPECT_EQ(get("A", "k", ini), "2");
+}
+
 TEST_F(Profile, NeverServesStaleDataAfterAnotherWriter) {
   put(ini, "[A]\nk=1\n");
   // An old file is trusted from the cache; make it look old.

@@ -17,6 +17,8 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "kernel/install_layout.h"
 #include "kernel/system_folder.h"
@@ -55,6 +57,19 @@ struct CacheEntry {
 
 std::mutex cache_lock;
 std::list<CacheEntry> cache;  // most recently used first
+
+// The folders (device and inode) that a rewrite renamed a file into since the last
+// fsync of the folder: a flush makes those renames last, and has nothing to do for a
+// folder without any (a program flushes around every read of its settings).
+std::mutex unsynced_lock;
+std::set<std::pair<dev_t, ino_t>> unsynced_folders;
+
+bool folder_id(const std::string& dir, std::pair<dev_t, ino_t>& id) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
 
 void forget_locked(const std::string& path) {
   for (auto it = cache.begin(); it != cache.end(); ++it) {
@@ -320,6 +335,11 @@ bool store(const std::string& path, const std::string& bytes) {
   ok = (closed > 0 ? (close(fd), st_hit(closed)) : close(fd)) == 0 && ok;
   ok = ok && st_call([&] { return rename(tmp.c_str(), path.c_str()); }) == 0;
   if (!ok) unlink(tmp.c_str());
+  std::pair<dev_t, ino_t> id;
+  if (ok && folder_id(dir_of(path), id)) {
+    std::lock_guard<std::mutex> g(unsynced_lock);
+    unsynced_folders.insert(id);
+  }
   return ok;
 }
 
@@ -328,10 +348,21 @@ void flush(const std::string& path) {
     std::lock_guard<std::mutex> g(cache_lock);
     forget_locked(path);
   }
+  // A folder that cannot be looked at is synced all the same, as far as it opens.
+  std::pair<dev_t, ino_t> id;
+  bool known = folder_id(dir_of(path), id);
+  if (known) {
+    std::lock_guard<std::mutex> g(unsynced_lock);
+    if (!unsynced_folders.count(id)) return;
+  }
   int dir = st_open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    st_call([&] { return fsync(dir); });
+    bool synced = st_call([&] { return fsync(dir); }) == 0;
     close(dir);
+    if (synced && known) {
+      std::lock_guard<std::mutex> g(unsynced_lock);
+      unsynced_folders.erase(id);
+    }
   }
 }
 
