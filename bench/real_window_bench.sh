@@ -84,6 +84,12 @@ head -c 8388606 /dev/zero | tr '\0' 'B' >"$BIG"
 # value KEY OUTPUT: the number after "KEY=" in xbench's output.
 value() { sed -n "s/^$1=//p" <<<"$2"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+# spread VALUES...: the middle half and the whole range of the runs, "q1-q3 (min-max)".
+spread() {
+  printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {
+    q1 = a[int((NR + 3) / 4)]; q3 = a[NR + 1 - int((NR + 3) / 4)]
+    printf "%s-%s (%s-%s)", q1, q3, a[1], a[NR]}'
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
 calc() { awk "BEGIN {printf \"%.2f\", $1}"; }
 
@@ -124,9 +130,9 @@ m_ref=$(median "${ref_start[@]}"); m_surf=$(median "${surf_start[@]}"); m_start=
 m_splash=$(median "${splash_cpu[@]}")
 m_ref_rss=$(calc "$(median "${ref_rss[@]}") / 1024"); m_surf_rss=$(calc "$(median "${surf_rss[@]}") / 1024")
 m_rss=$(calc "$(median "${rss[@]}") / 1024"); m_rss_big=$(calc "$(median "${rss_big[@]}") / 1024")
-echo "start, exec to window mapped (median, ms):"
-echo "  Bytana less its 1 s splash  $m_start"
-echo "  minimal SDL2 window         $m_surf   (on SDL's default renderer: $m_ref)"
+echo "start, exec to window mapped (median, ms; quartiles and range over the runs):"
+echo "  Bytana less its 1 s splash  $m_start   $(spread "${start[@]}")"
+echo "  minimal SDL2 window         $m_surf   $(spread "${surf_start[@]}")   (on SDL's default renderer: $m_ref)"
 echo "  CPU while the splash is up  $m_splash ms"
 echo "resident memory (median, MB):"
 echo "  Bytana, no file             $m_rss"

@@ -23,6 +23,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -112,36 +113,50 @@ static pid_t launch(char** argv) {
   return pid;
 }
 
+/* Notes a window of the program that was mapped at `t`; returns 1 when it is the TITLE
+ * window. */
+static int note_mapped(Display* dpy, pid_t pid, double t, Window w, const char* title, double* first_ms,
+                       double* first_cpu, double* main_ms, double* main_cpu) {
+  if (*first_ms < 0) {
+    *first_ms = t;
+    *first_cpu = cpu_ms(pid);
+  }
+  if (!name_matches(dpy, w, title)) return 0;
+  char* name = NULL;
+  if (XFetchName(dpy, w, &name) && name) {
+    printf("window=%s\n", name);
+    XFree(name);
+  }
+  *main_ms = t;
+  *main_cpu = cpu_ms(pid);
+  return 1;
+}
+
 /* Waits until a window of the program whose name contains `title` is mapped; notes
  * the first mapped window too. Windows are watched from their creation (under a window
- * manager they are mapped inside its frame, where the root does not see it). */
+ * manager they are mapped inside its frame, where the root does not see it): a window
+ * that was mapped before we watched it is seen by asking for its state right after.
+ * Between events the driver sleeps on the X connection, so that it does not keep the X
+ * server busy while the program talks to it (both programs are measured this way). */
 static Window wait_mapped(Display* dpy, pid_t pid, double t0, const char* title, double* first_ms,
                           double* first_cpu, double* main_ms, double* main_cpu) {
   Window root = DefaultRootWindow(dpy);
   *first_ms = -1;
+  double last_scan = now_ms();
   for (;;) {
     while (XPending(dpy)) {
       XEvent ev;
       XNextEvent(dpy, &ev);
       if (ev.type == CreateNotify) {
-        XSelectInput(dpy, ev.xcreatewindow.window, StructureNotifyMask | PropertyChangeMask);
-      } else if (ev.type == MapNotify) {
-        double t = now_ms();
-        Window w = ev.xmap.window;
-        if (*first_ms < 0) {
-          *first_ms = t - t0;
-          *first_cpu = cpu_ms(pid);
-        }
-        if (name_matches(dpy, w, title)) {
-          char* name = NULL;
-          if (XFetchName(dpy, w, &name) && name) {
-            printf("window=%s\n", name);
-            XFree(name);
-          }
-          *main_ms = t - t0;
-          *main_cpu = cpu_ms(pid);
+        Window w = ev.xcreatewindow.window;
+        XSelectInput(dpy, w, StructureNotifyMask | PropertyChangeMask);
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable &&
+            note_mapped(dpy, pid, now_ms() - t0, w, title, first_ms, first_cpu, main_ms, main_cpu))
           return w;
-        }
+      } else if (ev.type == MapNotify) {
+        Window w = ev.xmap.window;
+        if (note_mapped(dpy, pid, now_ms() - t0, w, title, first_ms, first_cpu, main_ms, main_cpu)) return w;
       }
     }
     int status;
@@ -149,20 +164,25 @@ static Window wait_mapped(Display* dpy, pid_t pid, double t0, const char* title,
       fprintf(stderr, "xbench: the program ended before its window appeared\n");
       exit(1);
     }
-    if (now_ms() - t0 > 30000) {
+    double t = now_ms();
+    if (t - t0 > 30000) {
       fprintf(stderr, "xbench: no window \"%s\" in 30 s\n", title);
       kill(pid, SIGKILL);
       exit(1);
     }
-    /* Windows made under a frame before we watched them: look for them directly. */
-    Window w = find_mapped(dpy, root, title);
-    if (w) {
-      *main_ms = now_ms() - t0;
-      *main_cpu = cpu_ms(pid);
-      if (*first_ms < 0) *first_ms = *main_ms, *first_cpu = *main_cpu;
-      return w;
+    /* A safety net, seldom: a window made in a way that sent us no event. */
+    if (t - last_scan >= 250) {
+      last_scan = t;
+      Window w = find_mapped(dpy, root, title);
+      if (w) {
+        *main_ms = now_ms() - t0;
+        *main_cpu = cpu_ms(pid);
+        if (*first_ms < 0) *first_ms = *main_ms, *first_cpu = *main_cpu;
+        return w;
+      }
     }
-    usleep(200);
+    struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+    poll(&p, 1, 5);
   }
 }
 
