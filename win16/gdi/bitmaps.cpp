@@ -7,35 +7,59 @@
 // background colour; a colour source becomes 1 where it has the source's background
 // colour and 0 elsewhere.
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "gdi/records.h"
 
 namespace win16::gdi {
+
+cairo_surface_t* new_image(int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
+  // Only the whole pages inside the image: the memory around it is the allocator's. Pages
+  // already present (memory used before) cost little more than a look; an older kernel
+  // that does not know the advice leaves the faults to come.
+#ifdef MADV_POPULATE_WRITE
+  auto start = reinterpret_cast<uintptr_t>(cairo_image_surface_get_data(s));
+  uintptr_t end = start + static_cast<size_t>(cairo_image_surface_get_stride(s)) * height;
+  uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t first = (start + page - 1) & ~(page - 1), last = end & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+  return s;
+}
+
 namespace {
 
 constexpr int kMaxSide = 16384;
 
-HBITMAP new_bitmap(int width, int height, bool mono, int bits_pixel) {
+// `black` false leaves the pixels to the caller, who sets every one.
+HBITMAP new_bitmap(int width, int height, bool mono, int bits_pixel, bool black = true) {
   if (width <= 0 || height <= 0) {
     init_stock_objects();
     return stock_bitmap();
   }
   if (width > kMaxSide || height > kMaxSide) return 0;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* s = new_image(width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return 0;
   }
   // New bitmaps are opaque black, as a freshly made compatible bitmap on the screen.
-  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
-  int stride = cairo_image_surface_get_stride(s) / 4;
-  for (int y = 0; y < height; ++y)
-    std::fill(data + y * stride, data + y * stride + width, 0xFF000000u);
-  cairo_surface_mark_dirty(s);
+  if (black) {
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+    int stride = cairo_image_surface_get_stride(s) / 4;
+    for (int y = 0; y < height; ++y)
+      std::fill(data + y * stride, data + y * stride + width, 0xFF000000u);
+    cairo_surface_mark_dirty(s);
+  }
   auto* b = new BitmapObj;
   b->surface = s;
   b->width = width;
@@ -175,7 +199,7 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
 }  // namespace
 
 HBITMAP create_bitmap_argb(int width, int height, const uint32_t* pixels) {
-  HBITMAP h = new_bitmap(width, height, false, 24);
+  HBITMAP h = new_bitmap(width, height, false, 24, pixels == nullptr);
   BitmapObj* b = bitmap_of(h);
   if (!b || b->stock || !pixels) return h;
   auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface));

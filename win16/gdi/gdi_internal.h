@@ -38,6 +38,11 @@ void destroy_surface_dc(HDC dc);
 // cairo_save and cairo_restore so that GDI finds its context as it left it.
 cairo_t* dc_cairo(HDC dc);
 
+// A new ARGB32 image of the given size in device pixels, all zero, whose memory is made
+// present at once: a picture the size of a window is a few hundred fresh pages, and
+// asking for them in one call costs about half what a fault on each first write does.
+cairo_surface_t* new_image(int width, int height);
+
 // A bitmap made from 32-bit pixels 0xAARRGGBB, row by row from the top. With alpha the
 // pixels are blended when drawn by draw_bitmap_alpha (icons); BitBlt copies them.
 HBITMAP create_bitmap_argb(int width, int height, const uint32_t* pixels);

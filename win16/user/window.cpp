@@ -144,7 +144,7 @@ void ensure_surface(Window* w) {
   Surface& s = w->surface;
   int scale = std::max(1, host::current().scale());
   if (s.image && s.width == width && s.height == height && s.scale == scale) return;
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+  cairo_surface_t* img = gdi::new_image(width * scale, height * scale);
   // The new pixels start light grey, and the old ones are copied over them, through GDI
   // like every other drawing of USER.
   RECT all{0, 0, static_cast<int16_t>(std::min(width, 32767)), static_cast<int16_t>(std::min(height, 32767))};

@@ -17,8 +17,11 @@
 // created the windows, as SDL requires. wake() pushes a user event, which SDL allows from
 // any thread.
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -78,6 +81,20 @@ std::string to_windows_lines(std::string_view text) {
   return out;
 }
 
+// Makes the whole pages of a fresh window surface present in one call before the first
+// picture is copied in: its shared memory is new, and a fault on each page's first write
+// costs about twice as much.
+void make_present(void* pixels, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  auto start = reinterpret_cast<uintptr_t>(pixels);
+  uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + bytes) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)pixels, (void)bytes;
+#endif
+}
+
 uint8_t button_bits(Uint32 state) {
   uint8_t bits = 0;
   if (state & SDL_BUTTON_LMASK) bits |= 1;
@@ -108,6 +125,7 @@ class SdlHost final : public Host {
   ~SdlHost() override {
     for (auto& [id, w] : windows_) release(*w);
     windows_.clear();
+    destroy_hidden_windows();
     for (SDL_Cursor*& c : cursors_) {
       if (c) SDL_FreeCursor(c);
       c = nullptr;
@@ -205,11 +223,19 @@ class SdlHost final : public Host {
     }
   }
 
+  // The window goes from the screen at once; the SDL window itself is destroyed when the
+  // program next waits for input. Destroying it waits twice for the X server (its
+  // surface's shared memory, then the window), and the window that often comes right
+  // after (the main window after the splash) need not wait for that. Its events are no
+  // longer anyone's: they are dropped as those of an unknown window.
   void destroy_window(HostWindowId id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
-    return_focus_to_owner(*it->second);
-    release(*it->second);
+    SdlWindow& w = *it->second;
+    return_focus_to_owner(w);
+    if (w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) SDL_HideWindow(w.window);
+    if (w.window) hidden_to_destroy_.push_back(w.window);
+    w.window = nullptr;
     windows_.erase(it);
     std::erase_if(pending_, [id](const Event& ev) { return ev.window == id; });
   }
@@ -308,6 +334,7 @@ class SdlHost final : public Host {
     if (full) {
       changed = &whole;
       count = 1;
+      if (!w->complete) make_present(surface->pixels, static_cast<size_t>(surface->pitch) * surface->h);
     }
     // SDL_UpdateWindowSurfaceRects takes at most a few rectangles at a time well; the
     // layer sends a handful.
@@ -345,6 +372,7 @@ class SdlHost final : public Host {
         return true;
       }
       SDL_Event e;
+      if (wait) destroy_hidden_windows();
       if (wait) pumped_dry_ = false;  // waiting pumps: the next poll pumps again
       if (!(wait ? SDL_WaitEvent(&e) : poll(e))) return false;
       if (e.type == wake_type_) {
@@ -442,6 +470,13 @@ class SdlHost final : public Host {
     std::lock_guard<std::mutex> g(window_life_);
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
+  }
+
+  void destroy_hidden_windows() {
+    if (hidden_to_destroy_.empty()) return;
+    std::lock_guard<std::mutex> g(window_life_);
+    for (SDL_Window* window : hidden_to_destroy_) SDL_DestroyWindow(window);
+    hidden_to_destroy_.clear();
   }
 
   // Copies a rectangle of the layer's ARGB32 picture into the window surface. The layer
@@ -666,6 +701,8 @@ class SdlHost final : public Host {
   HostWindowId next_id_ = 1;
   Uint32 wake_type_ = SDL_USEREVENT;
   std::mutex window_life_;  // held while a window is destroyed and while another thread wakes us
+  // Windows the layer destroyed, hidden already, to be destroyed at the next wait.
+  std::vector<SDL_Window*> hidden_to_destroy_;
   static constexpr Uint64 kPumpInterval = 2;  // ms between display pumps of a poll
   Uint64 last_pump_ = 0;
   bool pumped_dry_ = false;  // the last pump found no event
