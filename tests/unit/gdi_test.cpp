@@ -542,6 +542,68 @@ TEST(GdiBitmaps, BitBltSrccopyCopiesPixelForPixelFromAMemoryDc) {
   EXPECT_TRUE(DeleteObject(bmp));
 }
 
+// A copy pixel for pixel takes exactly the source pixels that lie on the bitmap, puts
+// them only where the destination's clip and surface allow, and leaves every other pixel
+// as it was: a destination partly off its surface, a source partly off its bitmap, a
+// clip of two pieces, and a copy within one surface (rows that overlap).
+TEST(GdiBitmaps, BitBltSrccopyCopiesOnlyWhatLiesOnBothSurfacesInsideTheClip) {
+  struct Case {
+    const char* what;
+    int x, y, w, h, sx, sy;
+    bool same_surface;  // from the canvas onto itself
+    bool two_piece_clip;
+  } cases[] = {
+      {"whole", 5, 7, 16, 12, 0, 0, false, false},
+      {"off the left and bottom", -3, 25, 16, 12, 0, 0, false, false},
+      {"source off the bitmap", 2, 2, 16, 12, 8, 6, false, false},
+      {"source before the bitmap", 10, 10, 12, 8, -4, -3, false, false},
+      {"clip of two pieces", 1, 1, 16, 12, 0, 0, false, true},
+      {"onto itself, overlapping", 3, 4, 20, 15, 0, 0, true, false},
+  };
+  auto source_color = [](int x, int y) { return RGB(x * 15, y * 20, (x * 7 + y) & 0xFF); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int W = 40, H = 30;
+    Canvas cv(W, H, kGrey);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (c.same_surface) SetPixel(cv.dc, x, y, source_color(x % 16, y % 12));
+    std::vector<uint32_t> before(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) before[y * W + x] = cv.px(x, y);
+    HDC mem = CreateCompatibleDC(cv.dc);
+    HBITMAP bmp = CreateCompatibleBitmap(cv.dc, 16, 12);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) SetPixel(mem, x, y, source_color(x, y));
+    auto clipped = [&](int x, int y) {
+      return c.two_piece_clip && !((x < 6) || (y >= 9));
+    };
+    if (c.two_piece_clip) {
+      HRGN left = CreateRectRgn(0, 0, 6, H), bottom = CreateRectRgn(0, 9, W, H);
+      CombineRgn(left, left, bottom, RGN_OR);
+      SelectClipRgn(cv.dc, left);
+      DeleteObject(left);
+      DeleteObject(bottom);
+    }
+    ASSERT_TRUE(BitBlt(cv.dc, c.x, c.y, c.w, c.h, c.same_surface ? cv.dc : mem, c.sx, c.sy, SRCCOPY));
+    int sw = c.same_surface ? W : 16, sh = c.same_surface ? H : 12;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        int u = c.sx + (x - c.x), v = c.sy + (y - c.y);
+        bool copied = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && u >= 0 && u < sw &&
+                      v >= 0 && v < sh && !clipped(x, y);
+        uint32_t want = !copied ? before[y * W + x]
+                        : c.same_surface ? before[v * W + u]
+                                         : pixel_of(source_color(u, v));
+        ASSERT_EQ(cv.px(x, y), want) << x << "," << y;
+      }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+  }
+}
+
 struct RopCase {
   DWORD rop;
   COLORREF src, dst, brush, expected;

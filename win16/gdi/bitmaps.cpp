@@ -122,8 +122,41 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
     return s;
   };
 
-  // Take the source pixels first: source and destination may be the same surface.
   int cols = dr.right - dr.left, rows = dr.bottom - dr.top;
+  bool unscaled_copy = code == 0xCC && dwx == swx && dwy == swy && dwx > 0 && dwy > 0 && spx.k == 1 &&
+                       src_mono == dst_mono;
+  if (unscaled_copy) {
+    // The common copy, a picture put on a window pixel for pixel: row to row, with no
+    // copy in between, when the destination is another surface (on the same one rows
+    // may overlap) at one surface pixel a device pixel. The pixels taken are those the
+    // general way below takes.
+    Pixels dpx;
+    if (begin_pixels(dst, dpx) && dpx.k == 1 && dpx.data != spx.data) {
+      int u0 = s0x + (dr.left - d0x);
+      int first = std::max(0, -(u0 + spx.ox)), last = std::min(cols, spx.width - spx.ox - u0);
+      const cairo_region_t* clip = dc_clip(dst);
+      int n = cairo_region_num_rectangles(clip);
+      for (int k = 0; k < n; ++k) {
+        cairo_rectangle_int_t c;
+        cairo_region_get_rectangle(clip, k, &c);
+        int l = std::max({static_cast<int>(dr.left), c.x, dpx.left, dr.left + first});
+        int t = std::max({static_cast<int>(dr.top), c.y, dpx.top});
+        int r = std::min({static_cast<int>(dr.right), c.x + c.width, dpx.right, dr.left + last});
+        int b = std::min({static_cast<int>(dr.bottom), c.y + c.height, dpx.bottom});
+        if (l >= r) continue;
+        for (int py = t; py < b; ++py) {
+          int v = s0y + (py - d0y);
+          if (v < spx.top || v >= spx.bottom) continue;
+          const uint32_t* from = spx.data + (v + spx.oy) * spx.stride + (u0 + spx.ox) + (l - dr.left);
+          std::copy(from, from + (r - l), dpx.at(l, py));
+        }
+      }
+      end_pixels(dst, dr);
+      return true;
+    }
+  }
+
+  // Take the source pixels first: source and destination may be the same surface.
   std::vector<uint32_t> sbuf(static_cast<size_t>(cols) * rows, 0);
   std::vector<uint8_t> have(static_cast<size_t>(cols) * rows, 0);
   bool unscaled = dwx == swx && dwy == swy && dwx > 0 && dwy > 0;
