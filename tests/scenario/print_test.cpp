@@ -315,9 +315,13 @@ TEST_F(PrintTest, AnExistingFileIsReplacedOnlyAfterYes) {
 }
 
 TEST_F(PrintTest, CancelStopsAfterTheCurrentPageAndLeavesNoFile) {
-  open_file("long.bin", pattern_file(2 * 1024 * 1024));
+  // Nine copies of the largest file: a job of seconds, so that Cancel surely comes while
+  // it runs.
+  open_file("long.bin", pattern_file(8388606));
   std::string pdf = out_dir + "/long.pdf";
   s.ctrl('P');
+  s.alt('C');
+  s.type("9");
   s.key(VK_RETURN);
   s.type(pdf);
   // Enter starts the job; the test presses Cancel in the cancel box while it runs.
@@ -330,7 +334,6 @@ TEST_F(PrintTest, CancelStopsAfterTheCurrentPageAndLeavesNoFile) {
     if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(box);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   // The screen while the job runs (the picture in docs/); the host may be read meanwhile.
   fs::create_directories("test-screens");
   s.host().write_png(0, "test-screens/PrintTest.cancel-box.png");

@@ -440,6 +440,25 @@ TEST_F(Printer, DrawingStacksInTheOrderItWasDrawnAndKeepsToTheClip) {
   DeleteDC(dc);
 }
 
+TEST_F(Printer, TextBeyondTheFontsOwnCharactersStaysText) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  std::string pdf = dir + "/utf8.pdf";
+  DOCINFO info = {10, "utf8", pdf.c_str()};
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  StartPage(dc);
+  // UTF-8 through TextOut: characters of the font, of its fallback face and of a face
+  // linked in for them, each from its own embedded font, and all of it readable back.
+  const char* text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC";
+  TextOut(dc, 300, 300, text, static_cast<int>(strlen(text)));
+  EndPage(dc);
+  ASSERT_EQ(EndDoc(dc), 1);
+  std::string shown = run_tool({"pdftotext", pdf, "-"});
+  EXPECT_NE(shown.find(text), std::string::npos) << shown;
+  free_blocks(pd);
+  DeleteDC(dc);
+}
+
 TEST_F(Printer, GlobalMemoryBlocks) {
   HGLOBAL h = GlobalAlloc(GHND, 100);
   ASSERT_TRUE(h);

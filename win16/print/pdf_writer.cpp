@@ -117,9 +117,71 @@ void put_be(std::string& o, uint32_t v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) o += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+uint16_t be16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+// A TrueType face's outlines cut down to the glyphs in `keep` (and the glyphs their
+// composites are made of, which are added to it): the others become empty, so that every
+// glyph keeps its index. False when the tables are not as expected; they are then kept
+// whole.
+bool subset_glyphs(std::string& head, std::string& loca, std::string& glyf,
+                   std::vector<bool>& keep) {
+  if (head.size() < 54) return false;
+  auto* h = reinterpret_cast<unsigned char*>(head.data());
+  bool long_loca = be16(h + 50) == 1;
+  size_t count = loca.size() / (long_loca ? 4 : 2);
+  if (count < 2) return false;
+  --count;
+  auto* l = reinterpret_cast<const unsigned char*>(loca.data());
+  auto offset = [&](size_t g) -> size_t {
+    return long_loca ? be32(l + 4 * g) : size_t{be16(l + 2 * g)} * 2;
+  };
+  keep.resize(count, false);
+  keep[0] = true;  // the default box
+  auto* gl = reinterpret_cast<const unsigned char*>(glyf.data());
+  // Components of composite glyphs, followed until no new glyph turns up.
+  std::vector<size_t> todo;
+  for (size_t g = 0; g < count; ++g)
+    if (keep[g]) todo.push_back(g);
+  while (!todo.empty()) {
+    size_t g = todo.back();
+    todo.pop_back();
+    size_t a = offset(g), b = offset(g + 1);
+    if (b > glyf.size() || a > b) return false;
+    if (b - a < 10 || static_cast<int16_t>(be16(gl + a)) >= 0) continue;
+    size_t at = a + 10;
+    for (;;) {
+      if (at + 4 > b) return false;
+      uint16_t flags = be16(gl + at), component = be16(gl + at + 2);
+      if (component < count && !keep[component]) {
+        keep[component] = true;
+        todo.push_back(component);
+      }
+      at += 4 + ((flags & 0x0001) ? 4 : 2);
+      if (flags & 0x0008) at += 2;
+      else if (flags & 0x0040) at += 4;
+      else if (flags & 0x0080) at += 8;
+      if (!(flags & 0x0020)) break;
+    }
+  }
+  std::string new_glyf, new_loca;
+  for (size_t g = 0; g < count; ++g) {
+    put_be(new_loca, static_cast<uint32_t>(new_glyf.size()), 4);
+    if (!keep[g]) continue;
+    size_t a = offset(g), b = offset(g + 1);
+    new_glyf.append(glyf, a, b - a);
+    new_glyf.resize((new_glyf.size() + 3) & ~size_t{3}, '\0');
+  }
+  put_be(new_loca, static_cast<uint32_t>(new_glyf.size()), 4);
+  h[50] = 0, h[51] = 1;  // the offsets are now long ones
+  loca = std::move(new_loca);
+  glyf = std::move(new_glyf);
+  return true;
+}
+
 // The face as a font file of its own: its tables under a new table directory, so that a
-// face of a collection is embedded alone. Empty when FreeType has no tables for it.
-std::string sfnt_of(FT_Face face, bool cff) {
+// face of a collection is embedded alone; for a TrueType face, only the outlines of the
+// glyphs in `keep`. Empty when FreeType has no tables for it.
+std::string sfnt_of(FT_Face face, bool cff, std::vector<bool> keep) {
   FT_ULong count = 0;
   if (FT_Sfnt_Table_Info(face, 0, nullptr, &count) != 0 || count == 0) return {};
   struct Table {
@@ -137,7 +199,18 @@ std::string sfnt_of(FT_Face face, bool cff) {
       continue;
     tables.push_back({tag, std::move(data)});
   }
+  auto table = [&](FT_ULong tag) -> std::string* {
+    for (Table& t : tables)
+      if (t.tag == tag) return &t.data;
+    return nullptr;
+  };
+  std::string *head = table(TTAG_head), *loca = table(TTAG_loca), *glyf = table(TTAG_glyf);
+  if (!cff && head && loca && glyf) {
+    std::string h = *head, l = *loca, g = *glyf;
+    if (subset_glyphs(h, l, g, keep)) *head = std::move(h), *loca = std::move(l), *glyf = std::move(g);
+  }
   std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
+
   uint16_t n = static_cast<uint16_t>(tables.size());
   uint16_t entry_selector = 0;
   while ((2u << entry_selector) <= n) ++entry_selector;
@@ -174,10 +247,6 @@ struct Face {
   bool cff = false;
   std::string name;
   int file_obj = 0;  // 0 while no font of it is used
-  // The font file, read when the face is first used and compressed meanwhile on a
-  // thread of its own, so that the end of the document does not wait for it.
-  std::string compressed;
-  std::thread compressing;
 };
 
 struct Font {
@@ -280,10 +349,7 @@ struct PdfDocument::Impl {
     work.notify_all();
     for (std::thread& t : threads) t.join();
     for (Font& f : fonts) cairo_scaled_font_destroy(f.scaled);
-    for (auto& f : faces) {
-      if (f->compressing.joinable()) f->compressing.join();
-      cairo_scaled_font_destroy(f->holder);
-    }
+    for (auto& f : faces) cairo_scaled_font_destroy(f->holder);
   }
 
   // --- writing ------------------------------------------------------------------------
@@ -350,10 +416,6 @@ struct PdfDocument::Impl {
       f->ft = ft;
       f->cff = cff;
       f->name = pdf_name(FT_Get_Postscript_Name(ft));
-      Face* raw = f.get();
-      f->compressing = std::thread([raw, file = sfnt_of(ft, cff)] {
-        raw->compressed = deflated(reinterpret_cast<const unsigned char*>(file.data()), file.size(), kFontLevel);
-      });
       faces.push_back(std::move(f));
       face = static_cast<int>(faces.size() - 1);
     }
@@ -408,11 +470,33 @@ struct PdfDocument::Impl {
   void write_fonts() {
     for (Font& f : fonts)
       if (f.used) faces[static_cast<size_t>(f.face)]->file_obj = -1;
-    for (auto& face : faces) {
-      if (!face->file_obj) continue;
-      face->compressing.join();
-      face->file_obj = new_obj();
-      put_stream(face->file_obj, face->cff ? " /Subtype /OpenType" : "", face->compressed);
+    for (size_t i = 0; i < faces.size(); ++i) {
+      Face& face = *faces[i];
+      if (!face.file_obj) continue;
+      // The glyphs the document shows, of all the fonts of the face.
+      std::vector<bool> keep;
+      for (const Font& f : fonts) {
+        if (!f.used || f.face != static_cast<int>(i)) continue;
+        keep.resize(std::max(keep.size(), static_cast<size_t>(f.glyph_count)), false);
+        for (int g = 0; g < f.glyph_count; ++g)
+          if (f.width[g].load() >= 0) keep[static_cast<size_t>(g)] = true;
+      }
+      // A face cut down to some of its glyphs is named with a tag of six capitals made
+      // from them, as readers expect of a subset.
+      if (!face.cff) {
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t g = 0; g < keep.size(); ++g)
+          if (keep[g]) hash = (hash ^ g) * 1099511628211ull;
+        std::string tag;
+        for (int k = 0; k < 6; ++k, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+        face.name = tag + "+" + face.name;
+      }
+      FT_Face ft = cairo_ft_scaled_font_lock_face(face.holder);
+      std::string file = ft ? sfnt_of(ft, face.cff, std::move(keep)) : std::string();
+      cairo_ft_scaled_font_unlock_face(face.holder);
+      face.file_obj = new_obj();
+      put_stream(face.file_obj, face.cff ? " /Subtype /OpenType" : "",
+                 deflated(reinterpret_cast<const unsigned char*>(file.data()), file.size(), kFontLevel));
     }
     for (Font& f : fonts)
       if (f.used) write_font(f);
