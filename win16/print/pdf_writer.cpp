@@ -207,7 +207,17 @@ std::string sfnt_of(FT_Face face, bool cff, std::vector<bool> keep) {
   std::string *head = table(TTAG_head), *loca = table(TTAG_loca), *glyf = table(TTAG_glyf);
   if (!cff && head && loca && glyf) {
     std::string h = *head, l = *loca, g = *glyf;
-    if (subset_glyphs(h, l, g, keep)) *head = std::move(h), *loca = std::move(l), *glyf = std::move(g);
+    if (subset_glyphs(h, l, g, keep)) {
+      *head = std::move(h), *loca = std::move(l), *glyf = std::move(g);
+      // A font embedded for glyph indices needs only the tables that draw and space the
+      // glyphs (the character map, names and layout tables are for a program that types
+      // with the font).
+      static const FT_ULong kept[] = {TTAG_head, TTAG_hhea, TTAG_loca, TTAG_maxp, TTAG_cvt,
+                                      TTAG_prep, TTAG_glyf, TTAG_hmtx, TTAG_fpgm, TTAG_OS2};
+      std::erase_if(tables, [](const Table& t) {
+        return std::find(std::begin(kept), std::end(kept), t.tag) == std::end(kept);
+      });
+    }
   }
   std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
 
@@ -272,11 +282,11 @@ enum class OpKind : uint8_t { Bytes, Glyphs, Fill, Image };
 
 struct Op {
   OpKind kind;
-  int font = -1, font2 = -1;  // the primary and fallback fonts of a byte text
-  uint32_t rgb = 0;
+  int16_t font = -1, font2 = -1;  // the primary and fallback fonts of a byte text
   int clip = -1;
+  uint32_t rgb = 0;
   int x = 0, y = 0;
-  size_t first = 0, count = 0;
+  uint32_t first = 0, count = 0;
   RECT rect{};
   const gdi::GlyphInfo* table = nullptr;  // the byte glyphs of a byte text
 };
@@ -952,8 +962,8 @@ void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::
     d.last_bytes_ids = it->second;
   }
   Op op{OpKind::Bytes};
-  op.font = d.last_bytes_ids.first;
-  op.font2 = d.last_bytes_ids.second;
+  op.font = static_cast<int16_t>(d.last_bytes_ids.first);
+  op.font2 = static_cast<int16_t>(d.last_bytes_ids.second);
   if (op.font >= 0) d.fonts[static_cast<size_t>(op.font)].used = true;
   // The fallback face is written only once a text shows a glyph of it.
   if (op.font2 >= 0 && !d.fonts[static_cast<size_t>(op.font2)].used) {
@@ -965,8 +975,8 @@ void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::
   op.clip = d.clip_id(clip);
   op.x = x;
   op.y = baseline;
-  op.first = d.page->text.size();
-  op.count = static_cast<size_t>(n);
+  op.first = static_cast<uint32_t>(d.page->text.size());
+  op.count = static_cast<uint32_t>(n);
   op.table = font.byte_glyph;
   d.page->text.append(s, static_cast<size_t>(n));
   d.page->ops.push_back(op);
@@ -980,12 +990,12 @@ void PdfDocument::glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vec
   for (size_t i = 0; i < n; ++i) d.note_width(id, g[i].index, g[i].advance);
   d.fonts[static_cast<size_t>(id)].used = true;
   Op op{OpKind::Glyphs};
-  op.font = id;
+  op.font = static_cast<int16_t>(id);
   op.rgb = rgb;
   op.clip = d.clip_id(clip);
   op.y = baseline;
-  op.first = d.page->glyphs.size();
-  op.count = n;
+  op.first = static_cast<uint32_t>(d.page->glyphs.size());
+  op.count = static_cast<uint32_t>(n);
   d.page->glyphs.insert(d.page->glyphs.end(), g, g + n);
   d.page->ops.push_back(op);
 }
