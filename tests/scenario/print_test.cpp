@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "harness.h"
+#include "run_tool.h"
 #include "print/print.h"
 #include "wapi/wapi.h"
 #include "win16/commdlg_ids.h"
@@ -23,33 +24,11 @@
 
 using bytana::test::Scenario;
 namespace fs = std::filesystem;
-extern char** environ;
 
 namespace {
 
 // Runs a tool and returns what it wrote on its standard output.
-std::string run_tool(const std::vector<std::string>& args) {
-  char out[] = "/tmp/bytana-tool-XXXXXX";
-  int fd = mkstemp(out);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fd, 1);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fd);
-  std::string text;
-  if (rc == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    text = Scenario::read_file(out);
-  }
-  unlink(out);
-  return text;
-}
+using bytana::test::run_tool;
 
 std::string pdf_text(const std::string& pdf) { return run_tool({"pdftotext", "-layout", pdf, "-"}); }
 

@@ -17,37 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "run_tool.h"
 #include "win16.h"
 
 namespace fs = std::filesystem;
-extern char** environ;
 
 namespace {
 
-std::string run_tool(const std::vector<std::string>& args) {
-  char out[] = "/tmp/win16-tool-XXXXXX";
-  int fd = mkstemp(out);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fd, 1);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  std::string text;
-  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  close(fd);
-  unlink(out);
-  return text;
-}
+using bytana::test::run_tool;
 
 class Printer : public ::testing::Test {
  protected:
