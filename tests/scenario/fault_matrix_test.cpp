@@ -94,9 +94,10 @@ void FindScript(Session& x, const std::function<void()>& arm) {
       searched = true;
     }
   });
-  if (searched && x.search_block_boxes == 0 && x.open())
+  if (searched && x.search_block_boxes == 0 && x.open()) {
     EXPECT_EQ(x.doc().CurrentRecord * 256 + x.doc().Cursor, static_cast<int>(kSearchMatch))
         << "a search that reported no failure did not stop at the match";
+  }
   x.edit('m');
   x.step([&] { x.s->ctrl('S'); }, true);
 }
@@ -144,9 +145,12 @@ void PrintScript(Session& x, const std::function<void()>& arm) {
         << "the PDF was left cut short";
   }
   if (failed) ++FailedPrintJobs;
-  if (failed) EXPECT_FALSE(exists) << "a job that reported failure left its PDF";
-  if (asked_path && x.print_boxes.size() == boxes_before && x.open())
+  if (failed) {
+    EXPECT_FALSE(exists) << "a job that reported failure left its PDF";
+  }
+  if (asked_path && x.print_boxes.size() == boxes_before && x.open()) {
     EXPECT_TRUE(exists) << "a job that reported nothing left no PDF";
+  }
 }
 
 void Arm(int nth, const Fault* fault) {
