@@ -6,7 +6,6 @@
 // inside the rectangle, and a word wider than the rectangle stays whole on its own line.
 // The text is clipped to the rectangle unless DT_NOCLIP is given.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,32 +73,17 @@ struct TextNeeds {
   bool plain, ascii;
 };
 
-// What each byte may need: 1 a prefix, 2 a line break, 4 a tab stop; 8 is a byte above
-// 0x7F.
-const uint8_t* byte_needs() {
-  static const auto needs = [] {
-    std::array<uint8_t, 256> t{};
-    t['&'] = 1;
-    t['\r'] = t['\n'] = 2;
-    t['\t'] = 4;
-    for (int b = 0x80; b < 0x100; ++b) t[static_cast<size_t>(b)] = 8;
-    return t;
-  }();
-  return needs.data();
+// The flags of what a DrawText format refuses in a plain line (RealizedFont::byte_info).
+uint32_t refused_bytes(UINT format) {
+  return (format & DT_NOPREFIX ? 0 : kBytePrefix) | (format & DT_SINGLELINE ? 0 : kByteBreak) |
+         (format & DT_EXPANDTABS ? kByteTab : 0);
 }
 
-// Which of those needs the format gives a text.
-uint8_t needs_mask(UINT format) {
-  return static_cast<uint8_t>((format & DT_NOPREFIX ? 0 : 1) | (format & DT_SINGLELINE ? 0 : 2) |
-                              (format & DT_EXPANDTABS ? 4 : 0));
-}
-
-TextNeeds text_needs(const char* text, int n, UINT format) {
-  const uint8_t* needs = byte_needs();
+TextNeeds text_needs(const RealizedFont& font, const char* text, int n, UINT format) {
   const auto* u = reinterpret_cast<const uint8_t*>(text);
-  uint8_t seen = 0;
-  for (int i = 0; i < n; ++i) seen |= needs[u[i]];
-  return TextNeeds{!(seen & needs_mask(format)), !(seen & 8)};
+  uint32_t seen = 0;
+  for (int i = 0; i < n; ++i) seen |= font.byte_info[u[i]];
+  return TextNeeds{!(seen & refused_bytes(format)), !(seen & kByteHigh)};
 }
 
 // Splits [b, e) into lines no wider than `limit` at blanks.
@@ -155,10 +139,9 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   // A printer takes a plain single-byte line as it stands, without a layout: one look at
   // the text gives both its width and whether it is such a line.
-  uint32_t refused = kByteHigh | (format & DT_NOPREFIX ? 0 : kBytePrefix) |
-                     (format & DT_SINGLELINE ? 0 : kByteBreak) | (format & DT_EXPANDTABS ? kByteTab : 0);
-  int plain_width = wordbreak ? -1 : plain_bytes_width(*dc, font, text, n, refused);
-  TextNeeds needs = plain_width >= 0 ? TextNeeds{true, true} : text_needs(text, n, format);
+  int plain_width =
+      wordbreak ? -1 : plain_bytes_width(*dc, font, text, n, refused_bytes(format) | kByteHigh);
+  TextNeeds needs = plain_width >= 0 ? TextNeeds{true, true} : text_needs(font, text, n, format);
   Layout lo{&font, !needs.ascii && shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
   lo.tab_width = tab_chars * font.tm.tmAveCharWidth;
 

@@ -415,38 +415,17 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
                       const RECT* clip, const RECT* opaque, bool fill_cells) {
   int height = font.tm.tmHeight;
+  fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
-  // The background as fill_background draws it; white cells on blank paper, the common
-  // case, are seen to without it.
-  if (opaque || (fill_cells && width > 0 &&
-                 !((device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF &&
-                   page_blank_at(dc, cells))))
-    fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
+  RECT area{c16(x - height), c16(top - height), c16(x + width + height), c16(top + 2 * height)};
   const RECT* extra = cut_to(clip, cells);
   const std::vector<RECT>* cut = nullptr;
-  // Most lines lie inside a DC's one clipping rectangle: nothing to cut.
-  const RECT& box = dc.clip_box;
-  bool inside = !extra && !dc.clip_dirty && dc.clip_simple && cells.left >= box.left &&
-                cells.top >= box.top && cells.right <= box.right && cells.bottom <= box.bottom;
-  if (inside ||
-      sink_clip(dc,
-                extra ? RECT{c16(x - height), c16(top - height), c16(x + width + height),
-                             c16(top + 2 * height)}
-                      : cells,
-                extra, cut)) {
+  if (sink_clip(dc, extra ? area : cells, extra, cut)) {
     sink_layer(dc);
     dc.device.sink->bytes(font, device_pixel(dc, dc.st.text_color) & 0xFFFFFF, cut, x,
                           top + font.tm.tmAscent, s, n);
   }
-  if (font.tm.tmUnderlined || font.tm.tmStruckOut || dc.damage) {
-    finish_text(dc, font, nullptr, x, top, width, clip);
-    return;
-  }
-  // A printer notes where the glyphs may have reached, as finish_text does.
-  RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + width + height / 2),
-                  c16(top + height + height / 4)};
-  if (clip) glyph_area = intersect(glyph_area, *clip);
-  if (dc.device.technology == DT_RASPRINTER) dc.page_ink.add(glyph_area);
+  finish_text(dc, font, nullptr, x, top, width, clip);
 }
 
 bool tracing_text() { return trace_on.load(std::memory_order_relaxed); }

@@ -1053,11 +1053,6 @@ bool PdfDocument::end_page() {
   return !d.failed;
 }
 
-int PdfDocument::pages() const {
-  std::lock_guard<std::mutex> g(impl_->lock);
-  return static_cast<int>(impl_->page_objs.size() + impl_->made.size());
-}
-
 bool PdfDocument::finish() {
   Impl& d = *impl_;
   d.write_made(1);

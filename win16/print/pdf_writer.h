@@ -69,7 +69,6 @@ class PdfDocument {
   bool end_page();
   // Writes what is left and ends the document. False when the sink refused a write.
   bool finish();
-  int pages() const;
 
  private:
   struct Impl;
