@@ -155,6 +155,8 @@ void set_device_sink(HDC h, DeviceSink* sink) {
   if (!dc || dc->kind != DcKind::Device) return;
   dc->device.sink = sink;
   dc->cairo_drawn = false;
+  dc->sink_font = nullptr;
+  dc->sink_fallback = false;
 }
 
 void sink_layer(DC& dc) {

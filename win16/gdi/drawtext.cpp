@@ -145,41 +145,41 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   Layout lo{&font, !needs.ascii && shows_as_utf8(text, n), (format & DT_EXPANDTABS) != 0, 0};
   lo.tab_width = tab_chars * font.tm.tmAveCharWidth;
 
-  Scratch& sc = scratch();
-  std::vector<std::pair<size_t, size_t>>& lines = sc.lines;
-  std::vector<TextRun>& runs = sc.runs;
-  std::vector<Item>& items = sc.items;
-  lines.clear();
-  items.clear();
-  size_t nruns = 0;
-  auto next_run = [&]() -> TextRun& {
-    if (nruns == runs.size()) runs.emplace_back();
-    return runs[nruns++];
-  };
   bool plain = !lo.utf8 && !wordbreak && needs.plain;
   RECT dev = map_rect(*dc, *rect);
   int widest = 0;
-  if (plain) {
+  size_t line_count = 1;
+  // A plain line of single bytes measured above needs neither a layout nor the buffers.
+  Scratch* sc = plain_width >= 0 ? nullptr : &scratch();
+  if (plain_width >= 0) {
+    widest = plain_width;
+  } else if (plain) {
     // Most texts are one plain line: laid out straight from the string.
-    TextRun& run = next_run();
-    if (plain_width >= 0) {
-      run.clear();
-      run.width = plain_width;
-    } else {
-      layout_text(font, text, n, false, run);
-    }
-    lines.emplace_back(0, static_cast<size_t>(n));
-    widest = run.width;
+    sc->lines.clear();
+    if (sc->runs.empty()) sc->runs.emplace_back();
+    layout_text(font, text, n, false, sc->runs[0]);
+    sc->lines.emplace_back(0, static_cast<size_t>(n));
+    widest = sc->runs[0].width;
   } else {
-    std::vector<uint32_t>& chars = sc.chars;
-    std::vector<int>& starts = sc.starts;
+    std::vector<std::pair<size_t, size_t>>& lines = sc->lines;
+    std::vector<TextRun>& runs = sc->runs;
+    std::vector<Item>& items = sc->items;
+    lines.clear();
+    items.clear();
+    size_t nruns = 0;
+    auto next_run = [&]() -> TextRun& {
+      if (nruns == runs.size()) runs.emplace_back();
+      return runs[nruns++];
+    };
+    std::vector<uint32_t>& chars = sc->chars;
+    std::vector<int>& starts = sc->starts;
     chars.clear();
     starts.clear();
     decode_text(font, text, n, lo.utf8, chars, &starts);
     starts.push_back(n);
 
     // Paragraphs end at CR, LF or CR LF; the prefixes are resolved on the way.
-    std::vector<std::pair<size_t, size_t>>& paragraphs = sc.paragraphs;
+    std::vector<std::pair<size_t, size_t>>& paragraphs = sc->paragraphs;
     paragraphs.clear();
     size_t para_start = 0;
     bool prefix = !(format & DT_NOPREFIX);
@@ -213,11 +213,12 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
       layout_items(lo, items, b, e, run);
       widest = std::max(widest, run.width);
     }
+    line_count = lines.size();
   }
 
   int line_height =
       font.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? font.tm.tmExternalLeading : 0);
-  int total = line_height * static_cast<int>(lines.size());
+  int total = line_height * static_cast<int>(line_count);
 
   if (format & DT_CALCRECT) {
     rect->right = static_cast<int16_t>(unmap_x(*dc, map_x(*dc, rect->left) + widest));
@@ -234,25 +235,26 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   }
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : &dev;
   bool fill_cells = dc->st.bk_mode == OPAQUE;
-  for (size_t li = 0; li < lines.size(); ++li, y += line_height) {
-    const TextRun& run = runs[li];
+  for (size_t li = 0; li < line_count; ++li, y += line_height) {
+    int width = sc ? sc->runs[li].width : plain_width;
     int x = dev.left;
     if (format & DT_CENTER)
-      x = (dev.left + dev.right - run.width) / 2;
+      x = (dev.left + dev.right - width) / 2;
     else if (format & DT_RIGHT)
-      x = dev.right - run.width;
-    if (plain_width >= 0)
+      x = dev.right - width;
+    if (!sc)
       draw_plain_bytes(*dc, font, text, n, plain_width, x, y, clip, nullptr, fill_cells);
     else
-      draw_run(*dc, font, run, x, y, clip, nullptr, fill_cells);
+      draw_run(*dc, font, sc->runs[li], x, y, clip, nullptr, fill_cells);
     if (!tracing_text()) continue;
-    std::string& shown = sc.shown;
+    std::string& shown = scratch().shown;
     shown.clear();
     if (plain) {
       shown.assign(text, static_cast<size_t>(n));
     } else {
-      for (size_t i = lines[li].first; i < lines[li].second; ++i)
-        shown.append(text + items[i].start, static_cast<size_t>(items[i].end - items[i].start));
+      for (size_t i = sc->lines[li].first; i < sc->lines[li].second; ++i)
+        shown.append(text + sc->items[i].start,
+                     static_cast<size_t>(sc->items[i].end - sc->items[i].start));
     }
     if (!shown.empty()) trace_text(*dc, unmap_x(*dc, x), unmap_y(*dc, y), shown);
   }

@@ -553,7 +553,7 @@ GlyphInfo RealizedFont::glyph(uint32_t cp) {
     gi.advance = static_cast<int16_t>(cell_width);
     gi.offset = static_cast<int16_t>((cell_width - natural) / 2);
     double left = gi.offset + e.x_bearing, right = left + e.width;
-    gi.clip = e.width > 0 && (left < -0.01 || right > cell_width + 0.01);
+    gi.clip = e.width > 0 && (left < -overhang || right > cell_width + overhang);
   } else {
     gi.advance = static_cast<int16_t>(natural);
   }
@@ -664,6 +664,11 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
     }
   }
   rf->cell_width = cell;
+  // A printer's dot is a few hundredths of a millimetre: ink that leaves its cell by less
+  // than half of one (the rule of '_' that meets its neighbours, the tail of a '%') cannot
+  // be seen to overlap, and cutting every such glyph to its cell would put a clip path
+  // around each of them in a printed page.
+  if (!screen) rf->overhang = 0.5;
   if (screen && dev.surface_scale > 1.0 && fe) {
     rf->draw = make_draw(fe, em_x, em, dev.surface_scale);
     if (rf->fallback_face) rf->draw_fallback = make_draw(rf->fallback_face, em_x, em, dev.surface_scale);

@@ -52,6 +52,9 @@ struct RealizedFont {
   double em = 0;          // character height, device units
   TEXTMETRIC tm{};        // device units
   int cell_width = 0;     // every advance of a fixed font; 0 for proportional fonts
+  // How far, in device units, a glyph's ink may leave its fixed cell before the glyph is
+  // cut to the cell (GlyphInfo::clip).
+  double overhang = 0.01;
   int underline_pos = 1;  // top of the underline, below the baseline
   int underline_size = 1;
   int strikeout_pos = 3;      // top of the strike-out line, above the baseline

@@ -79,12 +79,21 @@ int unscale_len_x(const DC& dc, int len) {
 
 int unscale_len_y(const DC& dc, int len) {
   const DcState& s = dc.st;
+  // A length in MM_TEXT (one unit for one unit) needs no division.
+  if (s.window_ext_y == s.viewport_ext_y && s.viewport_ext_y != 0) return std::abs(len);
   return std::abs(MulDiv(len, s.window_ext_y, s.viewport_ext_y));
 }
 
 RECT map_rect(const DC& dc, const RECT& r) {
-  int l = map_x(dc, r.left), rr = map_x(dc, r.right);
-  int t = map_y(dc, r.top), b = map_y(dc, r.bottom);
+  const DcState& s = dc.st;
+  int l, rr, t, b;
+  if (s.map_mode == MM_TEXT) {
+    int dx = s.viewport_org_x - s.window_org_x, dy = s.viewport_org_y - s.window_org_y;
+    l = r.left + dx, rr = r.right + dx, t = r.top + dy, b = r.bottom + dy;
+  } else {
+    l = map_x(dc, r.left), rr = map_x(dc, r.right);
+    t = map_y(dc, r.top), b = map_y(dc, r.bottom);
+  }
   auto c = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
   return RECT{c(std::min(l, rr)), c(std::min(t, b)), c(std::max(l, rr)), c(std::max(t, b))};
 }

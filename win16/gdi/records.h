@@ -151,6 +151,10 @@ struct DC {
   // A printer DC has drawn through cairo on its surface since the surface was last
   // handed to the device's sink.
   bool cairo_drawn = false;
+  // The last font whose face the sink took for text (and whether its fallback face too),
+  // so that the question is not asked again for every line; forgotten with the sink.
+  const RealizedFont* sink_font = nullptr;
+  bool sink_fallback = false;
   // The clip the DC was made with and the clip now in force (device units). For memory
   // DCs it is the selected bitmap's extent.
   RECT made_clip{};

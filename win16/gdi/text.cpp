@@ -406,9 +406,15 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t
     width += info[u[i]] & 0xFFFF;
   }
   if (seen & (refused | kByteNotPlain)) return -1;
-  if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
-  if ((seen & kByteFallback) && (!font.fallback || !dc.device.sink->accepts(font.fallback)))
-    return -1;
+  if (&font != dc.sink_font) {
+    if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return -1;
+    dc.sink_font = &font;
+    dc.sink_fallback = false;
+  }
+  if ((seen & kByteFallback) && !dc.sink_fallback) {
+    if (!font.fallback || !dc.device.sink->accepts(font.fallback)) return -1;
+    dc.sink_fallback = true;
+  }
   return static_cast<int>(width);
 }
 

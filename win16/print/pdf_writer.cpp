@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -350,11 +351,23 @@ struct PdfDocument::Impl {
   std::deque<std::unique_ptr<Page>> made;  // in page order, done or being made
   std::vector<std::thread> threads;
   bool stop = false;
+  // One idle thread at a time watches the queue for a while instead of sleeping, so that
+  // the drawing thread, which hands over a page every few tens of microseconds, seldom
+  // has to wake a thread: a wake-up costs it a system call. The thread that takes a page
+  // from the watch wakes a sleeping one to watch in its place.
+  bool watching = false;             // under `lock`
+  int sleeping = 0;                  // under `lock`
+  // Pages put in the queue less pages taken from it: what the watcher looks at. The
+  // drawing thread counts a page only after it lets go of the lock, so that the watcher,
+  // which then takes the lock, does not find it held and need waking.
+  std::atomic<long> queued{0};
+  std::atomic<bool> stopping{false};  // `stop`, read by the watcher without the lock
 
   ~Impl() {
     {
       std::lock_guard<std::mutex> g(lock);
       stop = true;
+      stopping = true;
     }
     work.notify_all();
     for (std::thread& t : threads) t.join();
@@ -641,17 +654,62 @@ struct PdfDocument::Impl {
     for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { run_pool(); });
   }
 
+  // The next page for a thread of the pool; null once the pool stops.
+  Page* take_page() {
+    std::unique_lock<std::mutex> g(lock);
+    for (;;) {
+      if (stop) return nullptr;
+      if (!queue.empty()) break;
+      if (!watching) {
+        watching = true;
+        bool came = true;
+        while (came && queue.empty() && !stop) {
+          g.unlock();
+          came = watch_queue();
+          g.lock();
+        }
+        watching = false;
+        if (stop) return nullptr;
+        if (!queue.empty()) {
+          Page* p = pop_page();
+          bool wake = sleeping > 0;
+          g.unlock();
+          if (wake) work.notify_one();
+          return p;
+        }
+      }
+      ++sleeping;
+      work.wait(g);
+      --sleeping;
+    }
+    return pop_page();
+  }
+
+  Page* pop_page() {
+    Page* p = queue.front();
+    queue.pop_front();
+    queued.fetch_sub(1, std::memory_order_relaxed);
+    return p;
+  }
+
+  // Waits without sleeping for a page (true) or for a millisecond to pass (false).
+  bool watch_queue() {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    for (unsigned i = 1;; ++i) {
+      if (queued.load(std::memory_order_acquire) > 0 || stopping.load(std::memory_order_relaxed))
+        return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    }
+  }
+
   void run_pool() {
     pthread_setname_np(pthread_self(), "pdf-pages");
     for (;;) {
-      Page* p = nullptr;
-      {
-        std::unique_lock<std::mutex> g(lock);
-        work.wait(g, [&] { return stop || !queue.empty(); });
-        if (stop) return;
-        p = queue.front();
-        queue.pop_front();
-      }
+      Page* p = take_page();
+      if (!p) return;
       make_page(*p);
       {
         std::lock_guard<std::mutex> g(lock);
@@ -1033,12 +1091,16 @@ bool PdfDocument::end_page() {
   d.start_threads();
   size_t limit = 2 * d.threads.size() + 2;
   size_t ops = d.page->ops.size(), text = d.page->text.size(), glyphs = d.page->glyphs.size();
+  bool wake;
   {
     std::lock_guard<std::mutex> g(d.lock);
     d.queue.push_back(d.page.get());
     d.made.push_back(std::move(d.page));
+    // A thread watching the queue takes the page without being woken.
+    wake = !d.watching && d.sleeping > 0;
   }
-  d.work.notify_one();
+  d.queued.fetch_add(1, std::memory_order_release);
+  if (wake) d.work.notify_one();
   // The next page is much like this one: its lists start with room for as much.
   if (d.spare.empty()) {
     d.page = std::make_unique<Page>();
