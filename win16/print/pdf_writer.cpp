@@ -351,23 +351,18 @@ struct PdfDocument::Impl {
   std::deque<std::unique_ptr<Page>> made;  // in page order, done or being made
   std::vector<std::thread> threads;
   bool stop = false;
-  // One idle thread at a time watches the queue for a while instead of sleeping, so that
-  // the drawing thread, which hands over a page every few tens of microseconds, seldom
-  // has to wake a thread: a wake-up costs it a system call. The thread that takes a page
-  // from the watch wakes a sleeping one to watch in its place.
-  bool watching = false;             // under `lock`
-  int sleeping = 0;                  // under `lock`
-  // Pages put in the queue less pages taken from it: what the watcher looks at. The
-  // drawing thread counts a page only after it lets go of the lock, so that the watcher,
-  // which then takes the lock, does not find it held and need waking.
-  std::atomic<long> queued{0};
-  std::atomic<bool> stopping{false};  // `stop`, read by the watcher without the lock
+  // One idle thread at a time dozes, looking at the queue every 100 microseconds for a
+  // while, and takes the next page without being woken: the drawing thread hands over a
+  // page every few tens of microseconds, and waking a thread would cost it a system call
+  // each time. The thread that takes a page from its doze wakes a sleeping one in its
+  // place.
+  bool dozing = false;  // under `lock`
+  int sleeping = 0;     // under `lock`
 
   ~Impl() {
     {
       std::lock_guard<std::mutex> g(lock);
       stop = true;
-      stopping = true;
     }
     work.notify_all();
     for (std::thread& t : threads) t.join();
@@ -660,15 +655,12 @@ struct PdfDocument::Impl {
     for (;;) {
       if (stop) return nullptr;
       if (!queue.empty()) break;
-      if (!watching) {
-        watching = true;
-        bool came = true;
-        while (came && queue.empty() && !stop) {
-          g.unlock();
-          came = watch_queue();
-          g.lock();
-        }
-        watching = false;
+      if (!dozing) {
+        // For 20 ms at the most: a document that waits for its program sleeps.
+        dozing = true;
+        for (int i = 0; i < 200 && queue.empty() && !stop; ++i)
+          work.wait_for(g, std::chrono::microseconds(100));
+        dozing = false;
         if (stop) return nullptr;
         if (!queue.empty()) {
           Page* p = pop_page();
@@ -688,21 +680,7 @@ struct PdfDocument::Impl {
   Page* pop_page() {
     Page* p = queue.front();
     queue.pop_front();
-    queued.fetch_sub(1, std::memory_order_relaxed);
     return p;
-  }
-
-  // Waits without sleeping for a page (true) or for a millisecond to pass (false).
-  bool watch_queue() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
-    for (unsigned i = 1;; ++i) {
-      if (queued.load(std::memory_order_acquire) > 0 || stopping.load(std::memory_order_relaxed))
-        return true;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
-    }
   }
 
   void run_pool() {
@@ -1096,10 +1074,9 @@ bool PdfDocument::end_page() {
     std::lock_guard<std::mutex> g(d.lock);
     d.queue.push_back(d.page.get());
     d.made.push_back(std::move(d.page));
-    // A thread watching the queue takes the page without being woken.
-    wake = !d.watching && d.sleeping > 0;
+    // A dozing thread takes the page without being woken.
+    wake = !d.dozing && d.sleeping > 0;
   }
-  d.queued.fetch_add(1, std::memory_order_release);
   if (wake) d.work.notify_one();
   // The next page is much like this one: its lists start with room for as much.
   if (d.spare.empty()) {
