@@ -159,8 +159,7 @@ void set_device_sink(HDC h, DeviceSink* sink) {
   dc->sink_fallback = false;
 }
 
-void sink_layer(DC& dc) {
-  if (!dc.device.sink || !dc.cairo_drawn) return;
+void hand_layer_to_sink(DC& dc) {
   dc.cairo_drawn = false;
   cairo_surface_t* fresh = dc.device.sink->layer(dc.surface);
   if (!fresh) return;

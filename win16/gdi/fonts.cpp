@@ -766,8 +766,7 @@ void prepare_fonts_in_background(int scale) {
   });
 }
 
-RealizedFont& dc_realized_font(DC& dc) {
-  if (!dc.font_dirty && dc.font) return *dc.font;
+RealizedFont& realize_dc_font(DC& dc) {
   HFONT h = dc_font_handle(dc);
   FontObj* f = font_of(h);
   const LOGFONT& lf = f->lf;

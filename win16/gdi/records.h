@@ -108,7 +108,7 @@ struct PageInk {
     if (r.right <= r.left || r.bottom <= r.top) return true;
     for (int b = band_of(r.top), last = band_of(r.bottom - 1); b <= last; ++b)
       for (const RECT& i : bands[static_cast<size_t>(b)])
-        if (i.left < r.right && r.left < i.right && i.top < r.bottom && r.top < i.bottom) return false;
+        if (i.top < r.bottom && r.top < i.bottom && i.left < r.right && r.left < i.right) return false;
     return true;
   }
 };
@@ -270,7 +270,10 @@ void end_pixels(DC& dc, const RECT& device_rect);
 void touch(DC& dc, const RECT& device_rect);
 // Hands what a DC with a sink (a printer's page) has drawn through cairo to the sink,
 // before the sink takes text or a fill that must lie above it.
-void sink_layer(DC& dc);
+void hand_layer_to_sink(DC& dc);
+inline void sink_layer(DC& dc) {
+  if (dc.device.sink && dc.cairo_drawn) hand_layer_to_sink(dc);
+}
 // The clip for drawing on a sink within device rectangle `bbox`, cut further to `extra`
 // when given: false when nothing of it shows; else `out` is null when nothing of the
 // rectangle is cut off, or the rectangles the drawing is cut to.
@@ -317,6 +320,9 @@ void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg
 // --- fonts (fonts.cpp) ------------------------------------------------------------------
 
 // The DC's realized font, made again after SelectObject or a change of the mapping.
-RealizedFont& dc_realized_font(DC& dc);
+RealizedFont& realize_dc_font(DC& dc);
+inline RealizedFont& dc_realized_font(DC& dc) {
+  return !dc.font_dirty && dc.font ? *dc.font : realize_dc_font(dc);
+}
 
 }  // namespace win16::gdi

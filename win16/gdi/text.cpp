@@ -202,12 +202,13 @@ namespace {
 // printer's paper is white: white cells where nothing was drawn yet change nothing.
 void fill_background(DC& dc, int x, int top, int width, int height, const RECT* clip,
                      const RECT* opaque, bool fill_cells) {
-  if (!opaque && !fill_cells) return;
-  uint32_t bk = device_pixel(dc, dc.st.bk_color);
-  if (opaque) fill_rect_rop2(dc, *opaque, color_paint(dc, dc.st.bk_color), R2_COPYPEN);
-  if (!fill_cells || width <= 0 || opaque) return;
+  if (opaque) {
+    fill_rect_rop2(dc, *opaque, color_paint(dc, dc.st.bk_color), R2_COPYPEN);
+    return;
+  }
+  if (!fill_cells || width <= 0) return;
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
-  if ((bk & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)) return;
+  if ((device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)) return;
   fill_clipped(dc, cells, clip, color_paint(dc, dc.st.bk_color));
 }
 
