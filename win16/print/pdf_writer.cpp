@@ -90,13 +90,33 @@ void put_rgb(std::string& o, uint32_t rgb) {
 // the line ends that a reader would turn into LF.
 bool needs_escape(char c) { return c == '(' || c == ')' || c == '\\' || c == '\r' || c == '\n'; }
 
+// Each thread keeps its compressor from stream to stream: making one anew costs more
+// than compressing a page's content with it.
+struct Deflater {
+  z_stream z{};
+  int level = -1;
+  ~Deflater() {
+    if (level >= 0) deflateEnd(&z);
+  }
+  bool start(int want) {
+    if (level == want) return deflateReset(&z) == Z_OK;
+    if (level >= 0) deflateEnd(&z);
+    z = z_stream{};
+    level = deflateInit(&z, want) == Z_OK ? want : -1;
+    return level >= 0;
+  }
+};
+
 std::string deflated(const unsigned char* data, size_t size, int level) {
-  uLongf bound = compressBound(static_cast<uLong>(size));
-  std::string out(bound, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &bound, data, static_cast<uLong>(size),
-                level) != Z_OK)
-    return {};
-  out.resize(bound);
+  thread_local Deflater d;
+  if (!d.start(level)) return {};
+  std::string out(deflateBound(&d.z, static_cast<uLong>(size)), '\0');
+  d.z.next_in = const_cast<Bytef*>(data);
+  d.z.avail_in = static_cast<uInt>(size);
+  d.z.next_out = reinterpret_cast<Bytef*>(out.data());
+  d.z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&d.z, Z_FINISH) != Z_STREAM_END) return {};
+  out.resize(d.z.total_out);
   return out;
 }
 
@@ -751,8 +771,10 @@ struct PdfDocument::Impl {
 
   // The page's content stream and images, on a thread of the pool.
   void make_page(Page& p) {
-    std::string o;
-    o.reserve(p.text.size() * 2 + p.glyphs.size() * 2 + 256);
+    // Written into a buffer of the thread's own that keeps its room from page to page.
+    thread_local std::string content;
+    std::string& o = content;
+    o.clear();
     double s = 72.0 / geo.dpi;
     o += "q ";
     put_fixed(o, s, 6);
@@ -820,6 +842,24 @@ struct PdfDocument::Impl {
       o += "RG\n";
       cur_rgb = rgb;
     };
+    // A glyph's code in the string being written, where the pen stands.
+    auto put_code = [&](const Font& f, uint32_t index) {
+      char two[2] = {static_cast<char>((index >> 8) & 0xFF), static_cast<char>(index & 0xFF)};
+      if (!needs_escape(two[0]) && !needs_escape(two[1])) {
+        o.append(two, 2);
+      } else {
+        for (char c : two) {
+          if (!needs_escape(c)) {
+            o += c;
+            continue;
+          }
+          o += '\\';
+          o += c == '\r' ? 'r' : c == '\n' ? 'n' : c;
+        }
+      }
+      int w = f.width[index].load(std::memory_order_relaxed);
+      expect += w >= 0 ? w : 0;
+    };
     auto glyph = [&](int font, int x, int y, uint32_t index) {
       const Font& f = fonts[static_cast<size_t>(font)];
       if (index >= static_cast<uint32_t>(f.glyph_count)) return;
@@ -859,26 +899,13 @@ struct PdfDocument::Impl {
         if (in_string) o += ')';
         in_string = false;
         put_fixed(o, -(x - expect) * 1000.0 / f.em_x, 2);
+        expect = x;
       }
       if (!in_string) {
         o += '(';
         in_string = true;
       }
-      char two[2] = {static_cast<char>((index >> 8) & 0xFF), static_cast<char>(index & 0xFF)};
-      if (!needs_escape(two[0]) && !needs_escape(two[1])) {
-        o.append(two, 2);
-      } else {
-        for (char c : two) {
-          if (!needs_escape(c)) {
-            o += c;
-            continue;
-          }
-          o += '\\';
-          o += c == '\r' ? 'r' : c == '\n' ? 'n' : c;
-        }
-      }
-      int w = f.width[index].load(std::memory_order_relaxed);
-      expect = x + (w >= 0 ? w : 0);
+      put_code(f, index);
     };
 
     size_t next_image = 0;
@@ -888,12 +915,37 @@ struct PdfDocument::Impl {
         case OpKind::Bytes: {
           set_rgb(op.rgb);
           int pen = op.x;
+          const auto* text = reinterpret_cast<const unsigned char*>(p.text.data()) + op.first;
+          // Most glyphs are the next of a line of one font, where the one before ends:
+          // their codes are gathered here and added to the content together.
+          char codes[256];
+          size_t held = 0;
+          auto flush = [&] {
+            o.append(codes, held);
+            held = 0;
+          };
           for (size_t i = 0; i < op.count; ++i) {
-            const gdi::GlyphInfo& g = op.table[static_cast<unsigned char>(p.text[op.first + i])];
+            const gdi::GlyphInfo& g = op.table[text[i]];
             int font = g.fallback ? op.font2 : op.font;
-            if (font >= 0) glyph(font, pen + g.offset, op.y, g.index);
+            int x = pen + g.offset;
             pen += g.advance;
+            if (font < 0) continue;
+            const Font& f = fonts[static_cast<size_t>(font)];
+            char low = static_cast<char>(g.index & 0xFF);
+            if (in_string && font == cur_font && op.y == line_y && x == expect &&
+                g.index < 256 && g.index < static_cast<uint32_t>(f.glyph_count) &&
+                !needs_escape(low)) {
+              if (held + 2 > sizeof codes) flush();
+              codes[held++] = 0;
+              codes[held++] = low;
+              int w = f.width[g.index].load(std::memory_order_relaxed);
+              expect += w >= 0 ? w : 0;
+              continue;
+            }
+            flush();
+            glyph(font, x, op.y, g.index);
           }
+          flush();
           break;
         }
         case OpKind::Glyphs:
