@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Printing as a user prints: the real Bytana binary on the SDL host under a private Xvfb
+# (under openbox with --wm), an 8,388,606-byte file open, Ctrl+P, Enter, the output path
+# typed into the "Print To File" box, Enter. Timed from just before that last Enter is
+# sent (the time xdotool takes to start and send it is counted) until the PDF is in its
+# place, which the file printer does at the end of the job by renaming it there. In the
+# same run `xxd` dumps the same file to /dev/null, the baseline of the ratio.
+#
+# Usage: real_print_bench.sh BYTANA [--runs N] [--wm] [--size BYTES] [--smoke]
+#   --runs N      jobs, each in a fresh start of the program (default 3); the best and
+#                 the median are reported against the best of as many runs of xxd
+#   --wm          run under openbox instead of with no window manager
+#   --size BYTES  a file of another size (default 8,388,606 bytes: 8,192 pages)
+#   --smoke       checks that the job comes out; the goal is reported, not enforced (the
+#                 suite runs it on machines of any speed)
+#
+# Goal (from the issue that asked for it): the job at most 3 times xxd's time.
+set -euo pipefail
+
+BYTANA=$(readlink -f "$1")
+shift
+RUNS=3
+WM=""
+SIZE=8388606
+SMOKE=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) RUNS=$2; shift 2 ;;
+    --wm) WM=1; shift ;;
+    --size) SIZE=$2; shift 2 ;;
+    --smoke) SMOKE=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+WORK=$(mktemp -d /tmp/bytana-print-bench-XXXXXX)
+XPID=""
+WMPID=""
+APID=""
+cleanup() {
+  [ -n "$APID" ] && kill "$APID" 2>/dev/null || true
+  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null || true
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+mkdir -p "$WORK/config" "$WORK/run" "$WORK/home"
+chmod 700 "$WORK/run"
+export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
+export SDL_AUDIODRIVER=dummy
+# No CUPS server answers: the PDF file printer is the one the Print dialog offers.
+export CUPS_SERVER="$WORK/no-cups.sock"
+unset WIN16_HOST
+
+fifo="$WORK/displayfd"
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+read -r -t 30 d <"$fifo" || { echo "no Xvfb: $(cat "$WORK/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$d"
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if [ -n "$WM" ]; then
+  openbox >"$WORK/openbox.log" 2>&1 &
+  WMPID=$!
+  sleep 1
+fi
+
+# Random bytes: every byte value, as in the in-process print benchmark's file.
+BIG="$WORK/largest.bin"
+head -c "$SIZE" /dev/urandom >"$BIG"
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+# wait_window NAME: waits up to 10 s for a window whose name holds NAME. A search may
+# fail when a window goes while it looks (the splash box): it is asked again.
+wait_window() {
+  for _ in $(seq 1 200); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "no window \"$1\"" >&2
+  return 1
+}
+
+xxd_times=()
+for _ in $(seq 1 "$RUNS"); do
+  s=$(now); xxd "$BIG" >/dev/null; e=$(now)
+  xxd_times+=("$(calc "$e - $s")")
+done
+
+job_times=()
+for run in $(seq 1 "$RUNS"); do
+  rm -rf "$WORK/config/win16"
+  pdf="$WORK/out$run.pdf"
+  "$BYTANA" "$BIG" >"$WORK/bytana.log" 2>&1 &
+  APID=$!
+  wait_window "largest.bin"
+  sleep 1.5  # the splash box's second, and the record painted
+  xdotool key ctrl+p
+  wait_window "^Print$"
+  sleep 0.3
+  xdotool key Return
+  wait_window "Print To File"
+  sleep 0.3
+  xdotool type --delay 5 "$pdf"
+  sleep 0.3
+  s=$(now)
+  xdotool key Return
+  for _ in $(seq 1 30000); do [ -e "$pdf" ] && break; sleep 0.002; done
+  e=$(now)
+  [ -e "$pdf" ] || { echo "no PDF from run $run: $(cat "$WORK/bytana.log")" >&2; exit 1; }
+  job_times+=("$(calc "$e - $s")")
+  sleep 0.3
+  kill "$APID" 2>/dev/null || true
+  wait "$APID" 2>/dev/null || true
+  APID=""
+  size=$(stat -c %s "$pdf")
+  rm -f "$pdf"
+done
+
+best() { printf '%s\n' "$@" | sort -g | head -1; }
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+b=$(best "${job_times[@]}"); m=$(median "${job_times[@]}"); x=$(best "${xxd_times[@]}")
+echo "Printing $(( (SIZE + 1023) / 1024 )) pages through the real binary, $( [ -n "$WM" ] && echo openbox || echo 'no window manager'), $(nproc) cores:"
+echo "  jobs (s):            ${job_times[*]}"
+echo "  xxd of the file (s): ${xxd_times[*]}"
+echo "  ratio to xxd:        $(calc "$b / $x") best, $(calc "$m / $x") median (goal <= 3)"
+echo "  PDF size:            $(calc "$size / 1000000") MB"
+[ -n "$SMOKE" ] && exit 0
+awk -v r="$(calc "$b / $x")" 'BEGIN {exit !(r <= 3)}'
