@@ -417,6 +417,44 @@ TEST_F(Printer, DrawingStacksInTheOrderItWasDrawnAndKeepsToTheClip) {
   DeleteDC(dc);
 }
 
+TEST_F(Printer, OpaqueTextIsWhiteUnderneathWhereSomethingWasDrawnBefore) {
+  // Blanks in OPAQUE mode leave no ink of their own: what shows is their white cells. On
+  // the black square they must hide it; on blank paper they change nothing. Both the
+  // plain line and the general text path (a tab to expand) are asked.
+  struct Case {
+    const char* name;
+    const char* text;
+    UINT format;
+  } cases[] = {{"plain line", "        ", DT_SINGLELINE | DT_NOPREFIX},
+               {"expanded tab", "    \t    ", DT_SINGLELINE | DT_EXPANDTABS}};
+  HFONT big = CreateFont(-200, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH,
+                         "Courier New");
+  for (const Case& c : cases) {
+    PRINTDLG pd;
+    HDC dc = default_dc(pd);
+    std::string pdf = dir + "/opaque.pdf";
+    DOCINFO info = {10, "opaque", pdf.c_str()};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    RECT square{200, 200, 1400, 1400};
+    FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    HGDIOBJ old = SelectObject(dc, big);
+    RECT over{600, 600, 2400, 1000}, beside{600, 2000, 2400, 2400};
+    DrawText(dc, c.text, -1, &over, c.format);
+    DrawText(dc, c.text, -1, &beside, c.format);
+    SelectObject(dc, old);
+    EndPage(dc);
+    ASSERT_EQ(EndDoc(dc), 1);
+    Page page(pdf, dc);
+    EXPECT_GT(page.darkest(660, 660, 1340, 780), 200) << c.name << ": the cells hide the square";
+    EXPECT_LT(page.grey(400, 400), 60) << c.name << ": the square beside them stays";
+    EXPECT_GT(page.darkest(600, 2000, 2400, 2200), 200) << c.name;
+    free_blocks(pd);
+    DeleteDC(dc);
+  }
+  DeleteObject(big);
+}
+
 TEST_F(Printer, TextBeyondTheFontsOwnCharactersStaysText) {
   PRINTDLG pd;
   HDC dc = default_dc(pd);

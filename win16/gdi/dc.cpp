@@ -167,12 +167,6 @@ void hand_layer_to_sink(DC& dc) {
   cairo_surface_destroy(fresh);
 }
 
-void begin_device_page(HDC h) {
-  DC* dc = dc_of(h);
-  if (!dc) return;
-  dc->page_ink.clear();
-}
-
 void flush_device(HDC h) {
   if (DC* dc = dc_of(h)) sink_layer(*dc);
 }

@@ -71,13 +71,19 @@ struct DeviceSink {
   virtual ~DeviceSink() = default;
   // Whether text of the scaled font can be taken as text; else cairo draws it.
   virtual bool accepts(cairo_scaled_font_t* font) = 0;
-  // `clip`, when given, is what the drawing is cut to (device units).
-  // Single-byte text, each byte's glyph from the font's byte table, the first cell at x.
+  // `clip`, when given, is what the drawing is cut to (device units); `ink` is where a
+  // text's glyphs may leave ink. The sink keeps count of where the page has ink.
+  // Single-byte text, each byte's glyph from the font's byte table, the first cell at x;
+  // `under`, when given, is its white background, as a `background` fill below.
   virtual void bytes(const RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip,
-                     int x, int baseline, const char* s, int n) = 0;
+                     int x, int baseline, const char* s, int n, const RECT& ink,
+                     const RECT* under) = 0;
   virtual void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
-                      int baseline, const SinkGlyph* g, size_t n) = 0;
-  virtual void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip) = 0;
+                      int baseline, const SinkGlyph* g, size_t n, const RECT& ink) = 0;
+  // `background`: white under text, which a printer's white paper needs only where the
+  // page already has ink; the sink leaves it out elsewhere.
+  virtual void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip,
+                    bool background) = 0;
   // Takes what was drawn on `drawn` and answers the empty surface the DC draws on next.
   virtual cairo_surface_t* layer(cairo_surface_t* drawn) = 0;
 };
@@ -116,8 +122,6 @@ void set_device_surface(HDC dc, cairo_surface_t* surface);
 void flush_device(HDC dc);
 // Gives a printer DC the sink of its document, or none (null) between documents.
 void set_device_sink(HDC dc, DeviceSink* sink);
-// A printer's new page is blank: what was drawn on the last one no longer counts.
-void begin_device_page(HDC dc);
 
 // Text that may be UTF-8, for the controls that show file names (edit fields, lists).
 // Whether a string is shown as UTF-8 by TextOut and DrawText: valid UTF-8 with at least

@@ -279,7 +279,6 @@ void end_pixels(DC& dc, const RECT& r) {
 }
 
 void touch(DC& dc, const RECT& r) {
-  if (dc.device.technology == DT_RASPRINTER) dc.page_ink.add(r);
   if (!dc.damage || r.right <= r.left || r.bottom <= r.top) return;
   cairo_rectangle_int_t e;
   cairo_region_get_extents(dc_clip(dc), &e);
@@ -323,7 +322,7 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
     const std::vector<RECT>* clip = nullptr;
     if (!sink_clip(dc, r, nullptr, clip)) return;
     sink_layer(dc);
-    dc.device.sink->fill(r, color & 0xFFFFFF, clip);
+    dc.device.sink->fill(r, color & 0xFFFFFF, clip, false);
     touch(dc, r);
     return;
   }
@@ -335,6 +334,17 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
     touch(dc, r);
   }
   cairo_restore(dc.cr);
+}
+
+bool sink_background(DC& dc, RECT r, const RECT* clip) {
+  if (!dc.device.sink) return false;
+  if (clip) r = intersect(r, *clip);
+  const std::vector<RECT>* cut = nullptr;
+  if (r.right <= r.left || r.bottom <= r.top || !sink_clip(dc, r, nullptr, cut)) return true;
+  sink_layer(dc);
+  dc.device.sink->fill(r, 0xFFFFFF, cut, true);
+  touch(dc, r);
+  return true;
 }
 
 void fill_rect_rop3(DC& dc, const RECT& r, const Paint& p, uint8_t rop) {

@@ -147,7 +147,6 @@ struct DC {
   // Where a window DC notes what it drew (the top-level window's surface); null for the
   // other kinds.
   Damage* damage = nullptr;
-  PageInk page_ink;  // printer DCs
   // A printer DC has drawn through cairo on its surface since the surface was last
   // handed to the device's sink.
   bool cairo_drawn = false;
@@ -278,10 +277,9 @@ inline void sink_layer(DC& dc) {
 // when given: false when nothing of it shows; else `out` is null when nothing of the
 // rectangle is cut off, or the rectangles the drawing is cut to.
 bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RECT>*& out);
-// Whether nothing has been drawn on a printer's page within the device rectangle r.
-inline bool page_blank_at(const DC& dc, const RECT& r) {
-  return dc.device.technology == DT_RASPRINTER && dc.page_ink.blank_at(r);
-}
+// White text background on a DC with a sink, which leaves it out where the page has no
+// ink (device units, cut to `clip` when given); false when the DC has no sink.
+bool sink_background(DC& dc, RECT r, const RECT* clip);
 
 uint32_t argb_of(COLORREF c);  // opaque pixel of a colour
 COLORREF colorref_of(uint32_t argb);

@@ -199,7 +199,8 @@ void layout_text(RealizedFont& font, const char* s, int n, bool utf8, TextRun& r
 namespace {
 
 // The background of a text: ETO_OPAQUE's rectangle, and in OPAQUE mode the cells. A
-// printer's paper is white: white cells where nothing was drawn yet change nothing.
+// printer's paper is white: white cells go to its sink, which leaves them out where the
+// page has no ink yet.
 void fill_background(DC& dc, int x, int top, int width, int height, const RECT* clip,
                      const RECT* opaque, bool fill_cells) {
   if (opaque) {
@@ -208,27 +209,34 @@ void fill_background(DC& dc, int x, int top, int width, int height, const RECT* 
   }
   if (!fill_cells || width <= 0) return;
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
-  if ((device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF && page_blank_at(dc, cells)) return;
+  if ((device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF && sink_background(dc, cells, clip))
+    return;
   fill_clipped(dc, cells, clip, color_paint(dc, dc.st.bk_color));
 }
 
-// What follows the glyphs: the note of what changed, underlines and strike-outs, which
-// are whole-pixel bars in the text colour, and the '&' marks of a run.
-void finish_text(DC& dc, RealizedFont& font, const TextRun* run, int x, int top, int width,
-                 const RECT* bounds) {
+// Where a text's glyphs may leave ink: they may reach a little out of their cells
+// (italics, accents, the wide glyphs cut above), so the area takes a margin around them,
+// within the text's bounds when it has them.
+RECT text_ink(const RealizedFont& font, int x, int top, int width, const RECT* bounds) {
   int height = font.tm.tmHeight;
-  int baseline = top + font.tm.tmAscent;
-  // Glyphs may reach a little out of their cells (italics, accents, the wide glyphs cut
-  // above): the damage takes a margin around them.
-  RECT glyph_area{c16(x - height / 2), c16(top - height / 4), c16(x + width + height / 2),
-                  c16(top + height + height / 4)};
+  RECT area{c16(x - height / 2), c16(top - height / 4), c16(x + width + height / 2),
+            c16(top + height + height / 4)};
   if (bounds) {
-    glyph_area.left = std::max(glyph_area.left, bounds->left);
-    glyph_area.top = std::max(glyph_area.top, bounds->top);
-    glyph_area.right = std::max(glyph_area.left, std::min(glyph_area.right, bounds->right));
-    glyph_area.bottom = std::max(glyph_area.top, std::min(glyph_area.bottom, bounds->bottom));
+    area.left = std::max(area.left, bounds->left);
+    area.top = std::max(area.top, bounds->top);
+    area.right = std::max(area.left, std::min(area.right, bounds->right));
+    area.bottom = std::max(area.top, std::min(area.bottom, bounds->bottom));
   }
-  touch(dc, glyph_area);
+  return area;
+}
+
+// What follows the glyphs: the note of what changed (`area`, from text_ink), underlines
+// and strike-outs, which are whole-pixel bars in the text colour, and the '&' marks of a
+// run.
+void finish_text(DC& dc, RealizedFont& font, const TextRun* run, int x, int top, int width,
+                 const RECT* bounds, const RECT& area) {
+  int baseline = top + font.tm.tmAscent;
+  touch(dc, area);
 
   bool marks = false;
   if (run)
@@ -270,7 +278,8 @@ const RECT* cut_to(const RECT* clip, const RECT& cells) {
 // A run's glyphs to the DC's sink, one call for each stretch of one face; a glyph wider
 // than its fixed cell is cut to the cell. False, with nothing drawn, when a face of the
 // run is one the sink does not take.
-bool sink_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+bool sink_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
+              const RECT& ink) {
   DeviceSink& sink = *dc.device.sink;
   cairo_scaled_font_t* checked[2] = {nullptr, nullptr};
   for (size_t i = 0; i < run.glyphs.size(); ++i) {
@@ -293,7 +302,7 @@ bool sink_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   line.clear();
   cairo_scaled_font_t* line_face = nullptr;
   auto flush = [&] {
-    if (!line.empty()) sink.glyphs(line_face, fg, cut, baseline, line.data(), line.size());
+    if (!line.empty()) sink.glyphs(line_face, fg, cut, baseline, line.data(), line.size(), ink);
     line.clear();
   };
   int pen = x;
@@ -309,7 +318,8 @@ bool sink_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
                     c16(top + 3 * height)};
         const std::vector<RECT>* glyph_cut = nullptr;
         SinkGlyph one{g.index, pen + g.offset, g.advance};
-        if (sink_clip(dc, around, &cell, glyph_cut)) sink.glyphs(f, fg, glyph_cut, baseline, &one, 1);
+        if (sink_clip(dc, around, &cell, glyph_cut))
+          sink.glyphs(f, fg, glyph_cut, baseline, &one, 1, ink);
       } else {
         if (f != line_face) flush();
         line_face = f;
@@ -385,9 +395,10 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
               const RECT* opaque, bool fill_cells) {
   fill_background(dc, x, top, run.width, font.tm.tmHeight, clip, opaque, fill_cells);
   if (run.glyphs.empty()) return;
-  if (!dc.device.sink || !sink_run(dc, font, run, x, top, clip))
+  RECT ink = text_ink(font, x, top, run.width, clip);
+  if (!dc.device.sink || !sink_run(dc, font, run, x, top, clip, ink))
     draw_run_glyphs(dc, font, run, x, top, clip);
-  finish_text(dc, font, &run, x, top, run.width, clip);
+  finish_text(dc, font, &run, x, top, run.width, clip, ink);
 }
 
 int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t refused) {
@@ -422,17 +433,22 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
                       const RECT* clip, const RECT* opaque, bool fill_cells) {
   int height = font.tm.tmHeight;
-  fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
+  // White cells go to the sink with the text (as fill_background would hand them over).
+  bool white = !opaque && fill_cells && width > 0 &&
+               (device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF;
+  if (!white) fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
+  RECT under = clip ? intersect(cells, *clip) : cells;
   RECT area{c16(x - height), c16(top - height), c16(x + width + height), c16(top + 2 * height)};
   const RECT* extra = cut_to(clip, cells);
   const std::vector<RECT>* cut = nullptr;
+  RECT ink = text_ink(font, x, top, width, clip);
   if (sink_clip(dc, extra ? area : cells, extra, cut)) {
     sink_layer(dc);
     dc.device.sink->bytes(font, device_pixel(dc, dc.st.text_color) & 0xFFFFFF, cut, x,
-                          top + font.tm.tmAscent, s, n);
+                          top + font.tm.tmAscent, s, n, ink, white ? &under : nullptr);
   }
-  finish_text(dc, font, nullptr, x, top, width, clip);
+  finish_text(dc, font, nullptr, x, top, width, clip, ink);
 }
 
 bool tracing_text() { return trace_on.load(std::memory_order_relaxed); }

@@ -88,6 +88,17 @@ void put_rgb(std::string& o, uint32_t rgb) {
 
 // The bytes a literal string cannot hold as they are: its delimiters, the escape, and
 // the line ends that a reader would turn into LF.
+// A rectangle as the operands of `re`: left, top, width, height.
+void put_rect(std::string& o, const RECT& r) {
+  put_int(o, r.left);
+  o += ' ';
+  put_int(o, r.top);
+  o += ' ';
+  put_int(o, r.right - r.left);
+  o += ' ';
+  put_int(o, r.bottom - r.top);
+}
+
 bool needs_escape(char c) { return c == '(' || c == ')' || c == '\\' || c == '\r' || c == '\n'; }
 
 // Each thread keeps its compressor from stream to stream: making one anew costs more
@@ -308,8 +319,10 @@ struct Op {
   uint32_t rgb = 0;
   int x = 0, y = 0;
   uint32_t first = 0, count = 0;
-  RECT rect{};
+  RECT rect{};  // a fill's rectangle; where a text may leave ink
   const gdi::GlyphInfo* table = nullptr;  // the byte glyphs of a byte text
+  bool background = false;  // a fill left out where the page has no ink; a text's `under`
+  RECT under{};             // a byte text's white background, as such a fill
 };
 
 struct PageImage {
@@ -820,13 +833,7 @@ struct PdfDocument::Impl {
         stroking_before_clip = stroking;
         o += "q ";
         for (const RECT& r : p.clips[static_cast<size_t>(c)]) {
-          put_int(o, r.left);
-          o += ' ';
-          put_int(o, r.top);
-          o += ' ';
-          put_int(o, r.right - r.left);
-          o += ' ';
-          put_int(o, r.bottom - r.top);
+          put_rect(o, r);
           o += " re ";
         }
         o += "W n\n";
@@ -908,9 +915,21 @@ struct PdfDocument::Impl {
       put_code(f, index);
     };
 
+    // Where the page has ink so far: white under text is left out where it has none.
+    thread_local gdi::PageInk ink;
+    ink.clear();
     size_t next_image = 0;
     for (const Op& op : p.ops) {
+      if (op.kind == OpKind::Fill && op.background && ink.blank_at(op.rect)) continue;
       set_clip(op.clip);
+      if (op.kind == OpKind::Bytes && op.background && !ink.blank_at(op.under)) {
+        end_bt();
+        set_rgb(0xFFFFFF);
+        put_rect(o, op.under);
+        o += " re f\n";
+        ink.add(op.under);
+      }
+      if (op.kind != OpKind::Image) ink.add(op.rect);
       switch (op.kind) {
         case OpKind::Bytes: {
           set_rgb(op.rgb);
@@ -958,13 +977,7 @@ struct PdfDocument::Impl {
         case OpKind::Fill:
           end_bt();
           set_rgb(op.rgb);
-          put_int(o, op.rect.left);
-          o += ' ';
-          put_int(o, op.rect.top);
-          o += ' ';
-          put_int(o, op.rect.right - op.rect.left);
-          o += ' ';
-          put_int(o, op.rect.bottom - op.rect.top);
+          put_rect(o, op.rect);
           o += " re f\n";
           break;
         case OpKind::Image: {
@@ -981,6 +994,8 @@ struct PdfDocument::Impl {
           o += " cm /Im";
           put_int(o, im.name);
           o += " Do Q\n";
+          ink.add(RECT{static_cast<int16_t>(op.x), static_cast<int16_t>(op.y),
+                       static_cast<int16_t>(op.x + im.width), static_cast<int16_t>(op.y + im.height)});
           make_image(im);
           break;
         }
@@ -1033,7 +1048,8 @@ PdfDocument::~PdfDocument() = default;
 bool PdfDocument::accepts(cairo_scaled_font_t* font) { return impl_->font_id(font) >= 0; }
 
 void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip,
-                        int x, int baseline, const char* s, int n) {
+                        int x, int baseline, const char* s, int n, const RECT& ink,
+                        const RECT* under) {
   Impl& d = *impl_;
   if (n <= 0) return;
   if (&font != d.last_bytes_font) {
@@ -1066,12 +1082,17 @@ void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::
   op.first = static_cast<uint32_t>(d.page->text.size());
   op.count = static_cast<uint32_t>(n);
   op.table = font.byte_glyph;
+  op.rect = ink;
+  if (under && under->right > under->left && under->bottom > under->top) {
+    op.background = true;
+    op.under = *under;
+  }
   d.page->text.append(s, static_cast<size_t>(n));
   d.page->ops.push_back(op);
 }
 
 void PdfDocument::glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
-                         int baseline, const PdfGlyph* g, size_t n) {
+                         int baseline, const PdfGlyph* g, size_t n, const RECT& ink) {
   Impl& d = *impl_;
   int id = d.font_id(font);
   if (id < 0 || n == 0) return;
@@ -1084,13 +1105,16 @@ void PdfDocument::glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vec
   op.y = baseline;
   op.first = static_cast<uint32_t>(d.page->glyphs.size());
   op.count = static_cast<uint32_t>(n);
+  op.rect = ink;
   d.page->glyphs.insert(d.page->glyphs.end(), g, g + n);
   d.page->ops.push_back(op);
 }
 
-void PdfDocument::fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip) {
+void PdfDocument::fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip,
+                       bool background) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   Op op{OpKind::Fill};
+  op.background = background;
   op.rgb = rgb;
   op.clip = impl_->clip_id(clip);
   op.rect = r;

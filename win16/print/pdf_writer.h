@@ -52,14 +52,18 @@ class PdfDocument {
   bool accepts(cairo_scaled_font_t* font);
 
   // Drawing on the open page, device units. `clip`, when given, is the union of
-  // rectangles the drawing is cut to.
+  // rectangles the drawing is cut to; `ink` is where a text may leave ink. The page
+  // keeps count of where it has ink, in the order things are drawn.
   // Single-byte text of a realized font, each byte drawn with its byte glyph (primary
-  // or fallback face) at its cell, the first cell at x.
+  // or fallback face) at its cell, the first cell at x; `under`, when given, is a
+  // background fill (below) in white under it.
   void bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip, int x,
-             int baseline, const char* s, int n);
+             int baseline, const char* s, int n, const RECT& ink, const RECT* under);
   void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
-              int baseline, const PdfGlyph* g, size_t n);
-  void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip);
+              int baseline, const PdfGlyph* g, size_t n, const RECT& ink);
+  // A `background` fill is left out where the page has no ink yet (white text cells on
+  // white paper).
+  void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip, bool background);
   // Premultiplied ARGB32 pixels (cairo's), `stride` bytes a row, placed at device (x, y)
   // one pixel for each device unit.
   void image(int x, int y, int width, int height, const unsigned char* argb, int stride);

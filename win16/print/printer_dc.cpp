@@ -104,15 +104,15 @@ struct PageSink : gdi::DeviceSink {
   explicit PageSink(Job* j) : job(j) {}
   bool accepts(cairo_scaled_font_t* font) override { return job->pdf && job->pdf->accepts(font); }
   void bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip, int x,
-             int baseline, const char* s, int n) override {
-    if (job->pdf) job->pdf->bytes(font, rgb, clip, x, baseline, s, n);
+             int baseline, const char* s, int n, const RECT& ink, const RECT* under) override {
+    if (job->pdf) job->pdf->bytes(font, rgb, clip, x, baseline, s, n, ink, under);
   }
   void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
-              int baseline, const gdi::SinkGlyph* g, size_t n) override {
-    if (job->pdf) job->pdf->glyphs(font, rgb, clip, baseline, g, n);
+              int baseline, const gdi::SinkGlyph* g, size_t n, const RECT& ink) override {
+    if (job->pdf) job->pdf->glyphs(font, rgb, clip, baseline, g, n, ink);
   }
-  void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip) override {
-    if (job->pdf) job->pdf->fill(r, rgb, clip);
+  void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip, bool background) override {
+    if (job->pdf) job->pdf->fill(r, rgb, clip, background);
   }
   // What cairo drew, as pixels of the printable area, one for each device unit.
   cairo_surface_t* layer(cairo_surface_t* drawn) override {
@@ -310,7 +310,6 @@ int StartDoc(HDC dc, const DOCINFO* info) {
   job->page_surface = new_page_surface();
   gdi::set_device_surface(dc, job->page_surface);
   gdi::set_device_sink(dc, job->sink.get());
-  gdi::begin_device_page(dc);
   job->in_doc = true;
   job->last_abort_call = std::chrono::steady_clock::now();
   return next_job++;
@@ -322,7 +321,6 @@ int StartPage(HDC dc) {
   if (job->aborted) return SP_APPABORT;
   if (job->write_error) return job->write_error;
   job->in_page = true;
-  gdi::begin_device_page(dc);
   return 1;
 }
 
@@ -333,7 +331,6 @@ int EndPage(HDC dc) {
   job->in_page = false;
   gdi::flush_device(dc);
   bool written = job->pdf->end_page();
-  gdi::begin_device_page(dc);
   ++job->pages;
   if (job->write_error) return job->write_error;
   if (!written && !job->aborted) return SP_ERROR;
