@@ -11,6 +11,7 @@
 // right after it (a search's overlapping windows, a record after record) runs on without
 // it, as one large read would, until the window must be filled again. A read anywhere
 // else, a read after the task has waited for input, and every fill check again.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +239,10 @@ LONG _hwrite(HFILE file, const void* buffer, LONG count) {
   if (!f) return static_cast<LONG>(fail(kInvalidHandle));
   if (count < 0) return static_cast<LONG>(fail(kInvalidFunction));
   return static_cast<LONG>(write_bytes(*f, static_cast<const unsigned char*>(buffer), count));
+}
+
+void Win16WriteBehind(HFILE file) {
+  if (FileObject* f = object_of(file)) sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 BOOL Win16FlushFile(HFILE file) {

@@ -37,6 +37,7 @@ struct Job {
   std::unique_ptr<gdi::DeviceSink> sink;  // takes the DC's text, fills and layers for `pdf`
   cairo_surface_t* page_surface = nullptr;  // what cairo draws on, handed over as layers
   std::vector<unsigned char> pending;  // written, not yet in the file
+  size_t behind = 0;                   // in the file since its last write-behind
   int write_error = 0;                 // SP_ code of the first failed write, or 0
   bool discard = false;                // drop what is still written (the job is abandoned)
   bool in_abort_proc = false;

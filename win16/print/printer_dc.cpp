@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr size_t kFlushSize = 256 * 1024;
+constexpr size_t kWriteBehind = 1024 * 1024;
 constexpr auto kAbortInterval = std::chrono::milliseconds(200);
 
 std::map<HDC, std::unique_ptr<Job>>& jobs() {
@@ -58,7 +59,15 @@ void flush_pending(Job& job) {
     return;
   }
   LONG n = static_cast<LONG>(job.pending.size());
-  if (_hwrite(job.file, job.pending.data(), n) != n) {
+  bool written = _hwrite(job.file, job.pending.data(), n) == n;
+  // The disk takes the document while the job goes on, so that the flush before it is
+  // put in place, at the end, waits for the last megabyte only.
+  job.behind += static_cast<size_t>(n);
+  if (written && job.behind >= kWriteBehind) {
+    Win16WriteBehind(job.file);
+    job.behind = 0;
+  }
+  if (!written) {
     // The file layer keeps the DOS code of the failure: 39 is a full disk.
     OFSTRUCT of{};
     OpenFile("", &of, OF_PARSE);
@@ -286,6 +295,7 @@ int StartDoc(HDC dc, const DOCINFO* info) {
   job->aborted = job->discard = false;
   job->write_error = 0;
   job->pages = 0;
+  job->behind = 0;
   if (job->printer.pdf_file) {
     job->target = info->lpszOutput && *info->lpszOutput
                       ? std::string(info->lpszOutput)

@@ -109,6 +109,10 @@ LONG _hwrite(HFILE file, const void* buffer, LONG count);  // bytes written, or 
 
 // Layer extension: makes the file's data durable (fdatasync); TRUE or FALSE.
 BOOL Win16FlushFile(HFILE file);
+// Layer extension: starts writing what was written to the file out to its disk without
+// waiting (sync_file_range), so that a Win16FlushFile to come has less to wait for. A
+// hint only: it reports nothing, and the flush still reports every failure.
+void Win16WriteBehind(HFILE file);
 // Layer extension: TRUE when the path still names the file the handle has open (the same
 // device and inode), FALSE when another file was put in its place or the path is gone.
 BOOL Win16IsFileAt(HFILE file, LPCSTR path);
