@@ -126,7 +126,7 @@ COLORREF colorref_of(uint32_t argb) {
   return RGB(r, g, b);
 }
 
-uint32_t device_pixel(const DC& dc, COLORREF c) {
+uint32_t memory_pixel(const DC& dc, COLORREF c) {
   if (mono_target(dc)) {
     int lum = GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11;
     return lum >= 128 * 100 ? 0xFFFFFFFFu : 0xFF000000u;

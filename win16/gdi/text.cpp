@@ -438,12 +438,14 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
   bool white = !opaque && fill_cells && width > 0 &&
                (device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF;
   if (!white) fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
-  RECT under = clip ? intersect(cells, *clip) : cells;
-  RECT area{c16(x - height), c16(top - height), c16(x + width + height), c16(top + 2 * height)};
   const RECT* extra = cut_to(clip, cells);
+  RECT under = extra ? intersect(cells, *extra) : cells;
+  RECT area = extra ? RECT{c16(x - height), c16(top - height), c16(x + width + height),
+                           c16(top + 2 * height)}
+                    : cells;
   const std::vector<RECT>* cut = nullptr;
   RECT ink = text_ink(font, x, top, width, clip);
-  if (sink_clip(dc, extra ? area : cells, extra, cut)) {
+  if (sink_clip(dc, area, extra, cut)) {
     sink_layer(dc);
     dc.device.sink->bytes(font, device_pixel(dc, dc.st.text_color) & 0xFFFFFF, cut, x,
                           top + font.tm.tmAscent, s, n, ink, white ? &under : nullptr);
