@@ -6,11 +6,13 @@
 # place, which the file printer does at the end of the job by renaming it there. In the
 # same run `xxd` dumps the same file to /dev/null, the baseline of the ratio.
 #
-# Usage: real_print_bench.sh BYTANA [--runs N] [--wm] [--size BYTES] [--smoke]
+# Usage: real_print_bench.sh BYTANA [--runs N] [--wm] [--size BYTES] [--random] [--smoke]
 #   --runs N      jobs, each in a fresh start of the program (default 3); the best and
 #                 the median are reported against the best of as many runs of xxd
 #   --wm          run under openbox instead of with no window manager
 #   --size BYTES  a file of another size (default 8,388,606 bytes: 8,192 pages)
+#   --random      random bytes instead of the in-process benchmark's (its PDF is larger:
+#                 they compress less)
 #   --smoke       checks that the job comes out; the goal is reported, not enforced (the
 #                 suite runs it on machines of any speed)
 #
@@ -23,11 +25,13 @@ RUNS=3
 WM=""
 SIZE=8388606
 SMOKE=""
+RANDOM_BYTES=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) RUNS=$2; shift 2 ;;
     --wm) WM=1; shift ;;
     --size) SIZE=$2; shift 2 ;;
+    --random) RANDOM_BYTES=1; shift ;;
     --smoke) SMOKE=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -66,9 +70,16 @@ if [ -n "$WM" ]; then
   sleep 1
 fi
 
-# Random bytes: every byte value, as in the in-process print benchmark's file.
+# The in-process print benchmark's bytes (every byte value, in a changing order), or
+# random ones.
 BIG="$WORK/largest.bin"
-head -c "$SIZE" /dev/urandom >"$BIG"
+if [ -n "$RANDOM_BYTES" ]; then
+  head -c "$SIZE" /dev/urandom >"$BIG"
+else
+  perl -e 'my $n = shift; for (my $i = 0; $i < $n; $i += 65536) {
+      my $e = $i + 65536 < $n ? $i + 65536 : $n;
+      print pack("C*", map { ($_ * 131 + int($_ / 4099)) & 255 } $i .. $e - 1) }' "$SIZE" >"$BIG"
+fi
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
