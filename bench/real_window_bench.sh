@@ -58,25 +58,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$WORK/bin" "$WORK/config" "$WORK/run" "$WORK/home"
-chmod 700 "$WORK/run"
+mkdir -p "$WORK/bin"
 cp "$BYTANA" "$WORK/bin/bytana"
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
-export SDL_AUDIODRIVER=dummy
-unset WIN16_HOST
-
-fifo="$WORK/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-read -r -t 30 d <"$fifo" || { echo "no Xvfb: $(cat "$WORK/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$d"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-if [ -n "$WM" ]; then
-  openbox >"$WORK/openbox.log" 2>&1 &
-  WMPID=$!
-  sleep 1
-fi
+source "$(dirname "$(readlink -f "$0")")/private_display.sh"
+private_display "$WORK" "$WM"
 
 BIG="$WORK/big.bin"
 head -c 8388606 /dev/zero | tr '\0' 'B' >"$BIG"

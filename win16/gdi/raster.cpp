@@ -113,11 +113,6 @@ bool vector_paint(DC& dc, const Paint& p, int rop2) {
 
 }  // namespace
 
-uint32_t argb_of(COLORREF c) {
-  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-}
-
 COLORREF colorref_of(uint32_t argb) {
   uint32_t a = argb >> 24;
   uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
@@ -292,6 +287,19 @@ void touch(DC& dc, const RECT& r) {
                  static_cast<int>(std::ceil(dc.device.origin_y + b * s)));
 }
 
+namespace {
+
+// A plain fill handed to the DC's sink, cut to the DC's clip, above what cairo drew.
+void sink_fill(DC& dc, const RECT& r, uint32_t rgb, bool background) {
+  const std::vector<RECT>* clip = nullptr;
+  if (!sink_clip(dc, r, nullptr, clip)) return;
+  sink_layer(dc);
+  dc.device.sink->fill(r, rgb, clip, background);
+  touch(dc, r);
+}
+
+}  // namespace
+
 void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
   if (r.right <= r.left || r.bottom <= r.top || rop2 == R2_NOP) return;
   // R2_BLACK, R2_WHITE and R2_NOT do not look at the pen; everything else needs one.
@@ -319,11 +327,7 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
   // pixels under it.
   if (dc.device.sink && rop2 != R2_NOT) {
     uint32_t color = rop2 == R2_BLACK ? 0 : rop2 == R2_WHITE ? 0xFFFFFF : p.solid ? p.color : p.fore;
-    const std::vector<RECT>* clip = nullptr;
-    if (!sink_clip(dc, r, nullptr, clip)) return;
-    sink_layer(dc);
-    dc.device.sink->fill(r, color & 0xFFFFFF, clip, false);
-    touch(dc, r);
+    sink_fill(dc, r, color & 0xFFFFFF, false);
     return;
   }
   cairo_save(dc.cr);
@@ -339,11 +343,7 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
 bool sink_background(DC& dc, RECT r, const RECT* clip) {
   if (!dc.device.sink) return false;
   if (clip) r = intersect(r, *clip);
-  const std::vector<RECT>* cut = nullptr;
-  if (r.right <= r.left || r.bottom <= r.top || !sink_clip(dc, r, nullptr, cut)) return true;
-  sink_layer(dc);
-  dc.device.sink->fill(r, 0xFFFFFF, cut, true);
-  touch(dc, r);
+  if (r.right > r.left && r.bottom > r.top) sink_fill(dc, r, 0xFFFFFF, true);
   return true;
 }
 

@@ -281,14 +281,16 @@ bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RE
 // ink (device units, cut to `clip` when given); false when the DC has no sink.
 bool sink_background(DC& dc, RECT r, const RECT* clip);
 
-uint32_t argb_of(COLORREF c);  // opaque pixel of a colour
+// The opaque pixel of a colour.
+inline uint32_t argb_of(COLORREF c) {
+  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
+         (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
 COLORREF colorref_of(uint32_t argb);
 // The colour as the DC's device holds it: a monochrome bitmap keeps black or white only.
 uint32_t memory_pixel(const DC& dc, COLORREF c);
 inline uint32_t device_pixel(const DC& dc, COLORREF c) {
-  if (dc.kind == DcKind::Memory) return memory_pixel(dc, c);
-  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+  return dc.kind == DcKind::Memory ? memory_pixel(dc, c) : argb_of(c);
 }
 uint32_t apply_rop2(int rop2, uint32_t pen, uint32_t dst);
 uint32_t apply_rop3(uint8_t rop, uint32_t pat, uint32_t src, uint32_t dst);

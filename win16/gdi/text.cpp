@@ -198,6 +198,11 @@ void layout_text(RealizedFont& font, const char* s, int n, bool utf8, TextRun& r
 
 namespace {
 
+// Whether the DC's background colour is white on its device.
+bool white_background(const DC& dc) {
+  return (device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF;
+}
+
 // The background of a text: ETO_OPAQUE's rectangle, and in OPAQUE mode the cells. A
 // printer's paper is white: white cells go to its sink, which leaves them out where the
 // page has no ink yet.
@@ -209,8 +214,7 @@ void fill_background(DC& dc, int x, int top, int width, int height, const RECT* 
   }
   if (!fill_cells || width <= 0) return;
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
-  if ((device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF && sink_background(dc, cells, clip))
-    return;
+  if (white_background(dc) && sink_background(dc, cells, clip)) return;
   fill_clipped(dc, cells, clip, color_paint(dc, dc.st.bk_color));
 }
 
@@ -434,9 +438,8 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
                       const RECT* clip, const RECT* opaque, bool fill_cells) {
   int height = font.tm.tmHeight;
   RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
-  // White cells go to the sink with the text (as fill_background would hand them over).
-  bool white = !opaque && fill_cells && width > 0 &&
-               (device_pixel(dc, dc.st.bk_color) & 0xFFFFFF) == 0xFFFFFF;
+  // White cells go to the sink with the text, not as a fill of their own.
+  bool white = !opaque && fill_cells && width > 0 && white_background(dc);
   if (!white) fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
   const RECT* extra = cut_to(clip, cells);
   RECT under = extra ? intersect(cells, *extra) : cells;

@@ -86,8 +86,6 @@ void put_rgb(std::string& o, uint32_t rgb) {
   }
 }
 
-// The bytes a literal string cannot hold as they are: its delimiters, the escape, and
-// the line ends that a reader would turn into LF.
 // A rectangle as the operands of `re`: left, top, width, height.
 void put_rect(std::string& o, const RECT& r) {
   put_int(o, r.left);
@@ -99,6 +97,8 @@ void put_rect(std::string& o, const RECT& r) {
   put_int(o, r.bottom - r.top);
 }
 
+// The bytes a literal string cannot hold as they are: its delimiters, the escape, and
+// the line ends that a reader would turn into LF.
 bool needs_escape(char c) { return c == '(' || c == ')' || c == '\\' || c == '\r' || c == '\n'; }
 
 // Each thread keeps its compressor from stream to stream: making one anew costs more
@@ -849,6 +849,17 @@ struct PdfDocument::Impl {
       o += "RG\n";
       cur_rgb = rgb;
     };
+    // The pen past a glyph, by the width the PDF gives it.
+    auto advance = [&](const Font& f, uint32_t index) {
+      int w = f.width[index].load(std::memory_order_relaxed);
+      expect += w >= 0 ? w : 0;
+    };
+    auto fill_rect = [&](const RECT& r, uint32_t rgb) {
+      end_bt();
+      set_rgb(rgb);
+      put_rect(o, r);
+      o += " re f\n";
+    };
     // A glyph's code in the string being written, where the pen stands.
     auto put_code = [&](const Font& f, uint32_t index) {
       char two[2] = {static_cast<char>((index >> 8) & 0xFF), static_cast<char>(index & 0xFF)};
@@ -864,8 +875,7 @@ struct PdfDocument::Impl {
           o += c == '\r' ? 'r' : c == '\n' ? 'n' : c;
         }
       }
-      int w = f.width[index].load(std::memory_order_relaxed);
-      expect += w >= 0 ? w : 0;
+      advance(f, index);
     };
     auto glyph = [&](int font, int x, int y, uint32_t index) {
       const Font& f = fonts[static_cast<size_t>(font)];
@@ -923,10 +933,7 @@ struct PdfDocument::Impl {
       if (op.kind == OpKind::Fill && op.background && ink.blank_at(op.rect)) continue;
       set_clip(op.clip);
       if (op.kind == OpKind::Bytes && op.background && !ink.blank_at(op.under)) {
-        end_bt();
-        set_rgb(0xFFFFFF);
-        put_rect(o, op.under);
-        o += " re f\n";
+        fill_rect(op.under, 0xFFFFFF);
         ink.add(op.under);
       }
       if (op.kind != OpKind::Image) ink.add(op.rect);
@@ -957,8 +964,7 @@ struct PdfDocument::Impl {
               if (held + 2 > sizeof codes) flush();
               codes[held++] = 0;
               codes[held++] = low;
-              int w = f.width[g.index].load(std::memory_order_relaxed);
-              expect += w >= 0 ? w : 0;
+              advance(f, g.index);
               continue;
             }
             flush();
@@ -975,10 +981,7 @@ struct PdfDocument::Impl {
           }
           break;
         case OpKind::Fill:
-          end_bt();
-          set_rgb(op.rgb);
-          put_rect(o, op.rect);
-          o += " re f\n";
+          fill_rect(op.rect, op.rgb);
           break;
         case OpKind::Image: {
           end_bt();
