@@ -1,13 +1,21 @@
 // The instance lock: where it is kept, and that nothing planted there is followed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "win16.h"
 #include "win16/testing.h"
@@ -15,6 +23,48 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Another process, of the given user, that holds the lock on a file (flock(1)) until it is
+// killed; the file is made by that process when it is not there.
+class Holder {
+ public:
+  Holder(uid_t uid, const std::string& path) {
+    std::string id = std::to_string(uid);
+    std::vector<std::string> args;
+    if (uid != geteuid()) args = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+    for (const char* a : {"flock", path.c_str(), "sleep", "120"}) args.push_back(a);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its sleep goes with it
+    posix_spawnattr_setpgroup(&attr, 0);
+    if (posix_spawnp(&pid_, argv[0], nullptr, &attr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attr);
+    // Held once a lock of our own can no longer be had.
+    for (int i = 0; pid_ > 0 && i < 500 && !holding_; ++i) {
+      int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        holding_ = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(fd);
+      }
+      if (!holding_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~Holder() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool holding() const { return holding_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
 
 struct LockFolders : ::testing::Test {
   std::string root;
@@ -29,6 +79,8 @@ struct LockFolders : ::testing::Test {
   }
   void TearDown() override {
     win16::testing::set_lock_dir("");
+    unsetenv("TMPDIR");
+    unsetenv("XDG_RUNTIME_DIR");
     fs::remove_all(root);
   }
   std::string folder(const std::string& name, mode_t mode) {
@@ -92,4 +144,77 @@ TEST_F(LockFolders, APlantedLinkIsNotFollowedAndAnotherUsersLockDoesNotStopTheSt
   EXPECT_TRUE(fs::exists(root + "/config/win16/bytana.instance.lock"));
   Win16Shutdown(0);
   close(fd);
+}
+
+// With the runtime folder shared and the settings folder open to everyone, another user's
+// lock in either does not keep the program from starting: the lock goes to a private
+// folder of this user's own in the temporary folder, where a second instance of the same
+// user still finds the first.
+TEST_F(LockFolders, AnotherUsersLockInAnOpenSettingsFolderDoesNotStopTheStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  // The other user reaches the folders below.
+  ASSERT_EQ(chmod(root.c_str(), 0711), 0);
+  ASSERT_EQ(chmod((root + "/config").c_str(), 0711), 0);
+  std::string run = folder("run", 01777);
+  std::string tmp = folder("tmp", 01777);
+  std::string settings = root + "/config/win16";
+  ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(settings.c_str(), 0777), 0);
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  Holder in_settings(kNobody, settings + "/bytana.instance.lock");
+  Holder in_run(kNobody, run + "/bytana.instance.lock");
+  ASSERT_TRUE(in_settings.holding() && in_run.holding());
+
+  std::string own = tmp + "/win16-0";
+  HINSTANCE instance = 0, previous = 0;
+  Win16Startup("bytana", &instance, &previous);
+  EXPECT_EQ(previous, 0);
+  EXPECT_EQ(win16::testing::instance_lock_dir(), own);
+  struct stat st {};
+  ASSERT_EQ(lstat(own.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_TRUE(fs::exists(own + "/bytana.instance.lock"));
+  Win16Shutdown(0);
+
+  Holder first(0, own + "/bytana.instance.lock");
+  ASSERT_TRUE(first.holding());
+  Win16Startup("bytana", &instance, &previous);
+  EXPECT_NE(previous, 0) << "a running instance of the same user is not seen";
+  Win16Shutdown(0);
+}
+
+// The private folder's name taken first by another user, or by a link, is not used: the
+// program starts as the only instance and makes no lock file anywhere.
+TEST_F(LockFolders, APrivateFolderNameTakenByAnotherUserIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make another user's folder";
+  std::string tmp = folder("tmp", 01777);
+  std::string settings = root + "/config/win16";
+  ASSERT_EQ(mkdir(settings.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(settings.c_str(), 0777), 0);
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::string own = tmp + "/win16-0";
+  std::string ours_elsewhere = folder("elsewhere", 0700);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"another user's folder", [&] { mkdir(own.c_str(), 0700); chown(own.c_str(), kNobody, kNobody); }},
+      {"our folder open to others", [&] { mkdir(own.c_str(), 0700); chmod(own.c_str(), 0777); }},
+      {"a link to a private folder", [&] { symlink(ours_elsewhere.c_str(), own.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(own);
+    c.make();
+    EXPECT_EQ(win16::testing::instance_lock_dir(), "") << c.what;
+    HINSTANCE instance = 0, previous = 0;
+    Win16Startup("bytana", &instance, &previous);
+    EXPECT_EQ(previous, 0) << c.what;
+    Win16Shutdown(0);
+    EXPECT_FALSE(fs::exists(own + "/bytana.instance.lock")) << c.what;
+    EXPECT_FALSE(fs::exists(settings + "/bytana.instance.lock")) << c.what;
+    EXPECT_TRUE(fs::is_empty(ours_elsewhere)) << c.what;
+  }
 }

@@ -52,22 +52,42 @@ bool private_folder(const char* dir) {
          (st.st_mode & 07777) == 0700;
 }
 
+// The last resort: a folder of this user's own in the temporary folder, made private. One
+// that is there already counts only when it is a real folder (no link), ours and 0700: a
+// name that another user took first gives no folder at all.
+std::string own_temporary_folder() {
+  const char* tmp = getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/win16-" + std::to_string(geteuid());
+  mkdir(dir.c_str(), 0700);
+  struct stat st;
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return private_folder(dir.c_str()) ? dir : std::string();
+}
+
+// The system folder holds the lock when $XDG_RUNTIME_DIR cannot, on the same terms: a
+// settings folder that others may write is as open to a lock of theirs as a shared
+// runtime folder. Empty when no private folder is found.
 std::string lock_dir() {
   if (!g_lock_dir.empty()) return g_lock_dir;
   const char* run = getenv("XDG_RUNTIME_DIR");
   if (private_folder(run)) return run;
-  return win16::system_folder(true);
+  std::string system = win16::system_folder(true);
+  if (private_folder(system.c_str())) return system;
+  return own_temporary_folder();
 }
 
 // A running program of the same name and user holds an exclusive lock on its lock file
 // from start to end; the lock goes with the process, so a crash never leaves it behind.
-// A link in place of the file is never followed, and only a plain file is locked.
+// A link in place of the file is never followed, and only a plain file of this user's own
+// is locked.
 bool take_instance_lock(const std::string& module) {
-  std::string path = lock_dir() + "/" + module_stem(module) + ".instance.lock";
+  std::string dir = lock_dir();
+  if (dir.empty()) return true;  // no private folder: behave as the only instance
+  std::string path = dir + "/" + module_stem(module) + ".instance.lock";
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return true;  // no lock can be taken: behave as the only instance
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     close(fd);
     return true;
   }
