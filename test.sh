@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Bytana and runs every test headless (the real-window tests start their own Xvfb),
 # twice: with GCC, then with clang (-Wall -Wextra -Werror), the address, undefined-behaviour
-# and leak sanitizers and the fuzz targets, whose seed corpora replay as tests. Arguments go
-# to both ctest runs.
+# and leak sanitizers and the fuzz targets, whose seed corpora replay as tests. Last, the
+# tests that run the layer's threads (printing, start-up, the queue, the search, the hosts)
+# are built with clang's thread sanitizer and run. Arguments go to every ctest run.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/bootstrap.sh
@@ -21,3 +22,10 @@ export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-san && ctest --output-on-failure -j"$jobs" "$@")
+
+# Data races stop the test that meets one. Nothing is suppressed.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DBYTANA_TSAN=ON -DBYTANA_WERROR=ON -DBYTANA_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+(cd build-tsan && ctest --output-on-failure -j"$jobs" "$@")
