@@ -139,6 +139,26 @@ TEST(NotRead, ARecordCutShortBehindTheProgramsBackIsNotRead) {
   EXPECT_EQ(Scenario::read_file(f.path), pattern(600));
 }
 
+// The save itself refuses a record that was not read, whatever sends the command: were it
+// asked to write, the zeros in its buffer would differ from the disk, the "changed by
+// another program" question would come, and Yes would write them over the record.
+TEST(NotRead, ASaveCommandSentAnywayWritesNothingAndAsksNothing) {
+  FileScenario f("sent.bin", pattern(1000));
+  f.start();
+  ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, FileCall::Read, 1, EIO));
+  f.s->key(VK_NEXT);
+  ASSERT_TRUE(f.dismiss("Read File Block"));
+  ASSERT_TRUE(f.doc().NotRead);
+  for (WPARAM command : {WPARAM(CMD_SAVE), WPARAM(TOOL_BASE + CMD_SAVE)}) {
+    PostMessage(f.main(), WM_COMMAND, command, 0);
+    f.s->settle();
+    bool asked = f.s->find("Write File Block");
+    if (asked) f.s->click_button("Write File Block", "Yes");
+    EXPECT_FALSE(asked) << command;
+    EXPECT_EQ(Scenario::read_file(f.path), pattern(1000)) << command;
+  }
+}
+
 TEST(OtherProgram, AChangeToTheRecordIsKeptUnlessTheUserOverwritesIt) {
   FileScenario f("other.bin", pattern(700));
   f.start();

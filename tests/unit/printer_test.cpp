@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "lock_holder.h"
 #include "run_tool.h"
 #include "win16.h"
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bytana::test::Holder;
 using bytana::test::run_tool;
 
 class Printer : public ::testing::Test {
@@ -276,6 +278,77 @@ TEST_F(Printer, AnAbandonedJobLeavesNoFileAndTheOldOneWhole) {
   std::string first;
   std::getline(old, first);
   EXPECT_EQ(first, "the old file");
+}
+
+// A job removes the temporary files that killed jobs left in its folder: ours by name,
+// of this user's, of a process that is gone and locked by nobody. Nothing else goes: not
+// a file of a live job of this process or another, nor one locked by a process whose id
+// means nothing here (another machine's, another namespace's), nor anything not ours.
+TEST_F(Printer, AJobRemovesTheTemporariesOfKilledJobsOnly) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  auto temp = [&](const std::string& lead, long pid, const std::string& rest = "aB3xY9.printing") {
+    return dir + "/" + lead + "." + std::to_string(pid) + "." + rest;
+  };
+  std::string held = temp(".held.pdf", gone);
+  Holder holder(geteuid(), held);
+  ASSERT_TRUE(holder.holding());
+  std::vector<std::string> removed = {temp(".out.pdf", gone), temp(".other.pdf", gone, "000000.printing"),
+                                      temp(".a.b.pdf", gone)};
+  std::vector<std::string> kept = {
+      held,                                            // locked by a writer
+      temp(".live.pdf", holder.pid()),                 // its writer runs
+      temp(".mine.pdf", getpid()),                     // this process's
+      dir + "/.p.pdf.aB3xY9",                          // a bare mkstemp name: anyone's
+      temp(".short.pdf", gone, "aB3xY.printing"),      //
+      temp(".more.pdf", gone, "aB3xY9.printing.bak"),  //
+      temp("", gone),                                  // no name before the id
+      dir + "/.out.pdf.x" + std::to_string(gone) + ".aB3xY9.printing",
+  };
+  for (const std::string& p : removed) std::ofstream(p) << "%PDF-1.7 cut short";
+  for (const std::string& p : kept)
+    if (p != held) std::ofstream(p) << "%PDF-1.7 cut short";
+  // A link and a folder of the naming, and, where the test may make one, another user's file.
+  std::string target = dir + "/target";
+  std::ofstream(target) << "x";
+  std::string link = temp(".link.pdf", gone), folder = temp(".dir.pdf", gone);
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  kept.insert(kept.end(), {link, folder, target});
+  if (geteuid() == 0) {
+    std::string theirs = temp(".theirs.pdf", gone);
+    std::ofstream(theirs) << "x";
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    kept.push_back(theirs);
+  }
+
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  std::string pdf = dir + "/out.pdf";
+  DOCINFO info = {sizeof(DOCINFO), "doc", pdf.c_str()};
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  for (const std::string& p : removed) EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p;
+  for (const std::string& p : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(p))) << p;
+  // A second job into the folder leaves the first one's file alone.
+  PRINTDLG pd2;
+  HDC dc2 = default_dc(pd2);
+  std::string pdf2 = dir + "/second.pdf";
+  DOCINFO info2 = {sizeof(DOCINFO), "doc", pdf2.c_str()};
+  ASSERT_GT(StartDoc(dc2, &info2), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GE(EndPage(dc), 0);
+  EXPECT_EQ(EndDoc(dc), 1);
+  ASSERT_GT(StartPage(dc2), 0);
+  ASSERT_GE(EndPage(dc2), 0);
+  EXPECT_EQ(EndDoc(dc2), 1);
+  EXPECT_EQ(run_tool({"pdfinfo", pdf}).find("Pages:           1") != std::string::npos, true);
+  EXPECT_EQ(run_tool({"pdfinfo", pdf2}).find("Pages:           1") != std::string::npos, true);
+  free_blocks(pd);
+  free_blocks(pd2);
+  DeleteDC(dc);
+  DeleteDC(dc2);
 }
 
 // The darkest grey of a PDF's first page, rendered at 20 dots per inch (255: all white).

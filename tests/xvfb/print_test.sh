@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
 # Printing on the real SDL host under Xvfb, as a user does it: Ctrl+P, Enter in the Print
 # dialog, the output path typed into "Print To File", Enter; the PDF appears, whole.
-# Run twice: with no window manager, and under openbox.
+# Run twice: with no window manager, and under openbox. Then a long job is killed with
+# SIGKILL while it writes: its hidden temporary file stays, until the next print into the
+# same folder removes it.
 source "$(dirname "$0")/xvfb_lib.sh"
 start_xvfb
 # No CUPS server of the machine's takes part: the PDF file printer is the only printer.
 export CUPS_SERVER="$WORK/no-cups.sock"
+
+# ask_print PDF: Ctrl+P in the running program, Enter, the path typed (the default path
+# is selected whole: typing replaces it), Enter.
+ask_print() {
+  xdotool key --clearmodifiers ctrl+p
+  local dlg ask
+  dlg=$(wait_window Print 20) || fail "Ctrl+P opened no Print dialog"
+  xdotool windowfocus --sync "$dlg"
+  sleep 0.3
+  xdotool key Return
+  ask=$(wait_window "Print To File" 20) || fail "OK asked for no output file"
+  xdotool windowfocus --sync "$ask"
+  sleep 0.3
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+}
 
 print_once() {
   local label=$1 out="$WORK/out-$1"
@@ -13,18 +31,7 @@ print_once() {
   mkdir -p "$out"
   cp "$SRC/samples/sample.bin" "$WORK/home/sample.bin"
   start_bytana "SAMPLE.BIN - Bytana" "$label.log" "$WORK/home/sample.bin"
-  xdotool key --clearmodifiers ctrl+p
-  local dlg ask
-  dlg=$(wait_window Print 20) || fail "$label: Ctrl+P opened no Print dialog"
-  xdotool windowfocus --sync "$dlg"
-  sleep 0.3
-  xdotool key Return
-  ask=$(wait_window "Print To File" 20) || fail "$label: OK asked for no output file"
-  xdotool windowfocus --sync "$ask"
-  sleep 0.3
-  # The default path is selected whole: typing replaces it.
-  xdotool type --delay 10 "$pdf"
-  xdotool key Return
+  ask_print "$pdf"
   for _ in $(seq 1 300); do [ -f "$pdf" ] && break; sleep 0.1; done
   [ -f "$pdf" ] || { [ -n "${KEEP_WORK:-}" ] && xwd -root -silent >"$WORK/screen.xwd"; fail "$label: no PDF at $pdf"; }
   local pages
@@ -41,7 +48,36 @@ print_once() {
   [ "$EXIT_CODE" = 0 ] || fail "$label: exit code $EXIT_CODE"
 }
 
+killed_job() {
+  local out="$WORK/out-killed" temp=""
+  mkdir -p "$out"
+  # 4 MiB: a job of 5,462 pages, several seconds of writing.
+  head -c 4194304 /dev/urandom >"$WORK/home/big.bin"
+  start_bytana "BIG.BIN - Bytana" killed.log "$WORK/home/big.bin"
+  ask_print "$out/big.pdf"
+  for _ in $(seq 1 600); do
+    temp=$(find "$out" -name '.big.pdf.*' -size +100k | head -n 1)
+    [ -n "$temp" ] && break
+    sleep 0.05
+  done
+  [ -n "$temp" ] || fail "killed job: no temporary file while printing: $(ls -A "$out")"
+  kill -KILL "$PID"
+  wait "$PID" 2>/dev/null || true
+  [ -f "$temp" ] || fail "killed job: the temporary file was gone before the next print"
+  [ ! -e "$out/big.pdf" ] || fail "killed job: a PDF appeared"
+  cp "$SRC/samples/sample.bin" "$WORK/home/sample.bin"
+  start_bytana "SAMPLE.BIN - Bytana" killed-next.log "$WORK/home/sample.bin"
+  ask_print "$out/next.pdf"
+  for _ in $(seq 1 300); do [ -f "$out/next.pdf" ] && break; sleep 0.1; done
+  [ -f "$out/next.pdf" ] || fail "killed job: the next print made no PDF"
+  [ "$(ls -A "$out")" = next.pdf ] || fail "killed job: left beside the next PDF: $(ls -A "$out")"
+  xdotool windowfocus --sync "$MAIN"
+  xdotool key --clearmodifiers ctrl+q
+  wait_exit "$PID" 20 || fail "killed job: Ctrl+Q did not end the program"
+}
+
 print_once no-wm
+killed_job
 
 start_wm
 print_once openbox

@@ -110,5 +110,10 @@ ssize_t sys_pread(int fd, void* out, size_t count, off_t offset);
 ssize_t sys_pwrite(int fd, const void* in, size_t count, off_t offset);
 int sys_fdatasync(int fd);
 int sys_close(int fd);
+// The calls that make a write last go through here too, from every part of the layer
+// that writes a file to keep (the settings store, the printer): fsync (of a folder, after
+// a rename into it) and rename.
+int sys_fsync(int fd);
+int sys_rename(const char* from, const char* to);
 
 }  // namespace win16::files

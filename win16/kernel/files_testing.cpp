@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kernel/files_internal.h"
 #include "kernel/handles.h"
@@ -45,6 +50,37 @@ int next_call() {
 int hit(int e) {
   errno = e;
   return -1;
+}
+
+std::atomic<bool> recording{false};
+std::mutex record_lock;
+std::vector<testing::SystemCallRecord> record;
+
+std::string path_of_fd(int fd) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// Notes a call on fd (or on the path `from`) that returned r, when a test records. The
+// call's errno is kept for its caller.
+// A write that goes on where the last recorded one ended, in the same file, joins its
+// entry.
+off_t last_write_end = -1;
+
+void note(const char* call, int fd, const char* from, const char* to, long r, off_t offset = -1) {
+  if (!recording.load(std::memory_order_relaxed)) return;
+  int saved = errno;
+  int error_number = r < 0 ? saved : 0;
+  std::string path = from ? from : path_of_fd(fd);
+  std::lock_guard<std::mutex> g(record_lock);
+  bool write = std::strcmp(call, "write") == 0;
+  bool run_of_writes = write && !record.empty() && record.back().call == call && record.back().path == path &&
+                       record.back().error_number == 0 && error_number == 0 && offset == last_write_end;
+  if (!run_of_writes) record.push_back({call, std::move(path), to ? to : "", error_number});
+  last_write_end = write && r >= 0 ? offset + r : -1;
+  errno = saved;
 }
 
 }  // namespace
@@ -94,15 +130,34 @@ ssize_t sys_pwrite(int fd, const void* in, size_t count, off_t offset) {
   int e = next_call();
   if (e > 0) return hit(e);
   if (e == testing::kShort && count > 1) count /= 2;
-  return pwrite(fd, in, count, offset);
+  ssize_t r = pwrite(fd, in, count, offset);
+  note("write", fd, nullptr, nullptr, r, offset);
+  return r;
 }
 
 int sys_fdatasync(int fd) {
   for (;;) {
     int e = next_call();
     int r = e > 0 ? hit(e) : fdatasync(fd);
+    note("fdatasync", fd, nullptr, nullptr, r);
     if (r == 0 || errno != EINTR) return r;
   }
+}
+
+int sys_fsync(int fd) {
+  for (;;) {
+    int e = next_call();
+    int r = e > 0 ? hit(e) : fsync(fd);
+    note("fsync", fd, nullptr, nullptr, r);
+    if (r == 0 || errno != EINTR) return r;
+  }
+}
+
+int sys_rename(const char* from, const char* to) {
+  int e = next_call();
+  int r = e > 0 ? hit(e) : rename(from, to);
+  note("rename", -1, from, to, r);
+  return r;
 }
 
 int sys_close(int fd) {
@@ -166,6 +221,17 @@ void ClearSystemFaults() {
   files::fault_at = 0;
   files::calls = 0;
   files::fired = 0;
+}
+
+void RecordSystemCalls(bool on) {
+  std::lock_guard<std::mutex> g(files::record_lock);
+  files::record.clear();
+  files::recording = on;
+}
+
+std::vector<SystemCallRecord> TakeSystemCallRecord() {
+  std::lock_guard<std::mutex> g(files::record_lock);
+  return std::exchange(files::record, {});
 }
 
 unsigned long SystemCallsCounted() { return files::calls.load(); }

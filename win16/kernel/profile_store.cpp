@@ -20,6 +20,7 @@
 #include <set>
 #include <utility>
 
+#include "kernel/files_internal.h"
 #include "kernel/install_layout.h"
 #include "kernel/system_folder.h"
 #include "win16/testing_files.h"
@@ -144,11 +145,13 @@ int st_open(const char* path, int flags, mode_t mode = 0) {
   }
 }
 
-ssize_t st_write(int fd, const void* data, size_t n) {
+// The write, the syncs and the rename go through the file functions' system calls as
+// well, where tests see them in order (testing_files.h).
+ssize_t st_write(int fd, const void* data, size_t n, off_t offset) {
   int e = st_next();
   if (e > 0) return st_hit(e);
   if (e == testing::kShort && n > 1) n /= 2;
-  return write(fd, data, n);
+  return files::sys_pwrite(fd, data, n, offset);
 }
 
 int st_call(const std::function<int()>& call) {
@@ -162,7 +165,7 @@ int st_call(const std::function<int()>& call) {
 bool write_all(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = st_write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = st_write(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -329,11 +332,11 @@ bool store(const std::string& path, const std::string& bytes) {
     if (ok && geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0))
       (void)!fchown(fd, old.st_uid, old.st_gid);
   }
-  ok = ok && write_all(fd, bytes) && st_call([&] { return fdatasync(fd); }) == 0;
+  ok = ok && write_all(fd, bytes) && st_call([&] { return files::sys_fdatasync(fd); }) == 0;
   // close() is not retried: the descriptor is gone either way.
   int closed = st_next();
   ok = (closed > 0 ? (close(fd), st_hit(closed)) : close(fd)) == 0 && ok;
-  ok = ok && st_call([&] { return rename(tmp.c_str(), path.c_str()); }) == 0;
+  ok = ok && st_call([&] { return files::sys_rename(tmp.c_str(), path.c_str()); }) == 0;
   if (!ok) unlink(tmp.c_str());
   std::pair<dev_t, ino_t> id;
   if (ok && folder_id(dir_of(path), id)) {
@@ -357,7 +360,7 @@ void flush(const std::string& path) {
   }
   int dir = st_open(dir_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    bool synced = st_call([&] { return fsync(dir); }) == 0;
+    bool synced = st_call([&] { return files::sys_fsync(dir); }) == 0;
     close(dir);
     if (synced && known) {
       std::lock_guard<std::mutex> g(unsynced_lock);

@@ -12,18 +12,24 @@
 // that a cancelled or failed job leaves no half file and an existing file is untouched
 // until the new one is whole; for a CUPS printer a file in the temporary folder, sent to
 // the queue at EndDoc and removed. Pages are written out as they end, so a long job
-// holds one page in memory, not the document.
+// holds one page in memory, not the document. A job that was killed leaves its temporary
+// file behind; the next job into the same folder removes it.
 //
 // The abort procedure runs after each page and, while the PDF is written (a page, or
 // the fonts and cross-reference table at the end), at least every 200 ms, so that the
 // program's windows stay painted and its cancel box answers. When it answers 0 the job
 // is abandoned at once.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +39,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "kernel/cp1252.h"
+#include "kernel/files_internal.h"
 #include "print/job.h"
 
 namespace win16::print {
@@ -194,19 +201,91 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A job's temporary file is named "<lead>.<pid>.XXXXXX.printing": the lead is the PDF
+// file's name after a dot (".report.pdf"), or "win16-print" in the temporary folder, the
+// pid is the writing process's, XXXXXX mkstemp's six letters and digits. A job killed
+// before its end leaves the file; the next job into the same folder removes the files
+// of that naming whose writer is gone (remove_dead_temps).
+constexpr char kTempEnd[] = ".printing";
+
+std::string temp_folder(const Job& job) {
+  if (job.printer.pdf_file) return folder_of(job.target);
+  const char* tmp = getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// The name part is cut to 200 bytes, at a character's start, so that the whole name
+// stays within a file name's 255 bytes.
+std::string temp_lead(const Job& job) {
+  if (!job.printer.pdf_file) return "win16-print";
+  std::string name = name_of(job.target);
+  if (name.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return "." + name;
+}
+
+// The process id in a temporary name of ours, or 0 for any other name.
+long temp_writer(const char* entry) {
+  size_t n = std::strlen(entry), end = sizeof kTempEnd - 1;
+  if (n < end + 9 || std::strcmp(entry + n - end, kTempEnd) != 0) return 0;
+  const char* letters = entry + n - end - 6;
+  for (int i = 0; i < 6; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(letters[i]))) return 0;
+  if (letters[-1] != '.') return 0;
+  const char* digits_end = letters - 1;
+  const char* p = digits_end;
+  while (p > entry && std::isdigit(static_cast<unsigned char>(p[-1]))) --p;
+  if (p == digits_end || digits_end - p > 10 || p - entry < 2 || p[-1] != '.') return 0;
+  return std::strtol(p, nullptr, 10);
+}
+
+// True when nobody holds a lock of either kind that the layer's files take on the open
+// file (a writer holds both from the start of its job to its end).
+bool unlocked(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) return false;
+  return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporary files of killed jobs from the folder: plain files of this user's
+// with our naming, whose writing process is gone (not this one, whose own jobs are alive)
+// and on which no lock is held. Both tests are needed: a writer in another process
+// namespace or on another machine sharing the folder has a process id that means nothing
+// here but holds its lock, and a writer of this machine has no lock in the moment
+// between making its file and opening it. Anything else is left alone.
+void remove_dead_temps(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    long pid = temp_writer(e->d_name);
+    if (pid <= 0 || pid > INT_MAX || pid == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    int fd = openat(dirfd(dir), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat open_file {}, named {};
+    if (fstat(fd, &open_file) == 0 && S_ISREG(open_file.st_mode) && open_file.st_uid == geteuid() &&
+        unlocked(fd) && fstatat(dirfd(dir), e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino)
+      unlinkat(dirfd(dir), e->d_name, 0);
+    close(fd);
+  }
+  closedir(dir);
+}
+
 // Makes the temporary file: a hidden name beside the PDF file printer's file, or one in
 // the temporary folder for a CUPS job. It gets the permissions a new file would get.
 bool open_temp(Job& job) {
-  std::string pattern;
-  if (job.printer.pdf_file) {
-    pattern = folder_of(job.target) + "/." + name_of(job.target) + ".XXXXXX";
-  } else {
-    const char* tmp = getenv("TMPDIR");
-    pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/win16-print-XXXXXX";
-  }
+  std::string folder = temp_folder(job);
+  remove_dead_temps(folder);
+  std::string pattern = folder + "/" + temp_lead(job) + "." + std::to_string(getpid()) + ".XXXXXX" + kTempEnd;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back(0);
-  int fd = mkstemp(name.data());
+  int fd = mkstemps(name.data(), sizeof kTempEnd - 1);
   if (fd < 0) return false;
   job.temp_path = name.data();
   if (job.printer.pdf_file) {
@@ -379,7 +458,7 @@ int EndDoc(HDC dc) {
   job->file = 0;
   if (!result) {
     if (job->printer.pdf_file) {
-      if (rename(job->temp_path.c_str(), job->target.c_str()) == 0)
+      if (files::sys_rename(job->temp_path.c_str(), job->target.c_str()) == 0)
         job->temp_path.clear();
       else
         result = SP_ERROR;

@@ -13,6 +13,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 #include "win16/types.h"
 
 namespace win16::testing {
@@ -51,6 +54,21 @@ unsigned long SystemFaultsFired();
 void FailSettingsCall(unsigned nth, int error_number, bool persistent = false);
 unsigned long SettingsCallsCounted();
 unsigned long SettingsFaultsFired();
+
+// A record of the calls that put bytes on the disk, in the order they were made, across
+// the file functions, the settings store and the printer: "write" (pwrite; one entry for
+// a run of writes to one file), "fdatasync", "fsync" and "rename" (path, then to). The
+// path is the file's as the process sees it when the call is made. Failed calls are
+// recorded too, with their errno.
+struct SystemCallRecord {
+  std::string call;
+  std::string path;
+  std::string to;
+  int error_number = 0;
+};
+void RecordSystemCalls(bool on);
+// The calls recorded since the last take (or since recording began); the record empties.
+std::vector<SystemCallRecord> TakeSystemCallRecord();
 
 // Open file handles of the layer now.
 int OpenFileHandles();
