@@ -28,4 +28,9 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
   -DCMAKE_CXX_COMPILER=clang++ -DBYTANA_TSAN=ON -DBYTANA_WERROR=ON -DBYTANA_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-(cd build-tsan && ctest --output-on-failure -j"$jobs" "$@")
+# clang 14's thread sanitizer cannot place its shadow memory where the kernel randomizes
+# more than 30 bits of the address space (vm.mmap_rnd_bits=32 on recent kernels), so the
+# tests run without that randomization where the system lets a process turn it off.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+(cd build-tsan && "${norandom[@]}" ctest --output-on-failure -j"$jobs" "$@")
