@@ -351,6 +351,31 @@ TEST_F(Printer, AJobRemovesTheTemporariesOfKilledJobsOnly) {
   DeleteDC(dc2);
 }
 
+// A name as long as a file name may be still gets its temporary file beside it: the name
+// part of the temporary's is cut, at a character's start.
+TEST_F(Printer, TheLongestFileNamePrints) {
+  std::string name = "a";
+  for (int i = 0; i < 125; ++i) name += "\xC3\xA9";  // é in UTF-8: byte 200 is inside one
+  name += ".pdf";
+  ASSERT_EQ(name.size(), 255u);
+  std::string pdf = dir + "/" + name;
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  DOCINFO info = {sizeof(DOCINFO), "doc", pdf.c_str()};
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string temp = e.path().filename();
+    EXPECT_LE(temp.size(), 255u);
+    EXPECT_EQ(temp.compare(0, 201, "." + name.substr(0, 199) + "."), 0) << temp;
+  }
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GE(EndPage(dc), 0);
+  EXPECT_EQ(EndDoc(dc), 1);
+  EXPECT_TRUE(fs::exists(pdf));
+  free_blocks(pd);
+  DeleteDC(dc);
+}
+
 // The darkest grey of a PDF's first page, rendered at 20 dots per inch (255: all white).
 int darkest(const std::string& pdf) {
   std::string pgm = run_tool({"pdftoppm", "-gray", "-r", "20", "-f", "1", "-l", "1", pdf});
