@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "file_scenario.h"
 #include "harness.h"
 #include "win16/testing_files.h"
@@ -100,6 +101,28 @@ TEST_F(SyncOrder, ASettingsFileIsSyncedRenamedAndItsFolderSynced) {
   EXPECT_EQ(calls_in(dir, ".order.ini."),
             (Calls{"write tmp", "fdatasync tmp", "rename tmp -> order.ini", "fsync ."}));
   EXPECT_EQ(Scenario::read_file(ini), "[Old]\nKey=1\n\n[New]\nKey=2\n");
+}
+
+// The program's own settings, written when the Options dialog is confirmed: each rewrite
+// in that order, and the folder synced after the last one.
+TEST_F(SyncOrder, TheProgramsSettingsAreSyncedAndTheirFolderAfterTheLastRename) {
+  Scenario s;
+  s.start();
+  PostMessage(s.main_window(), WM_COMMAND, TOOL_OPTIONS, 0);
+  s.settle();
+  ASSERT_TRUE(s.find("Bytana Options"));
+  s.alt('D');
+  win16::testing::RecordSystemCalls(true);
+  s.key(VK_RETURN);
+  ASSERT_FALSE(s.find("Bytana Options"));
+  Calls calls = calls_in(fs::canonical(s.dir() + "/bin"), ".bytana.ini.");
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls.size() % 3, 1u);
+  for (size_t i = 0; i + 1 < calls.size(); i += 3)
+    EXPECT_EQ(Calls(calls.begin() + i, calls.begin() + i + 3),
+              (Calls{"write tmp", "fdatasync tmp", "rename tmp -> bytana.ini"}))
+        << "rewrite " << i / 3;
+  EXPECT_EQ(calls.back(), "fsync .");
 }
 
 TEST_F(SyncOrder, APrintedPdfIsSyncedBeforeItIsPutInPlace) {
