@@ -243,7 +243,8 @@ long temp_writer(const char* entry) {
 }
 
 // True when nobody holds a lock of either kind that the layer's files take on the open
-// file (a writer holds both from the start of its job to its end).
+// file (a job holds both from the moment it opens its file until it closes it, just
+// before the rename or the hand-over to CUPS).
 bool unlocked(int fd) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
