@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "kernel/file_cache.h"
 #include "win16/types.h"
 
 namespace win16::files {
@@ -84,9 +86,8 @@ struct FileObject {
   long disk_reads = 0;
 };
 
-// Counts the times the task waited for input (USER calls it before it blocks). A read
+// How many times the task has waited for input (note_task_wait in file_cache.h). A read
 // after such a wait always checks the file again.
-void note_task_wait();
 uint64_t task_waits();
 
 // The object of a live file handle, or nullptr.
@@ -95,7 +96,10 @@ FileObject* object_of(HFILE file);
 // True when an armed fault of that kind fires on this call; errno is then set.
 bool fault_fires(FileObject& f, unsigned call);
 
-// Hands pending faults of the next open to a new object.
+// Faults that tests arm for the next file opened (testing_files.h), and the hand-over of
+// them to a new object.
+extern std::mutex pending_faults_lock;
+extern Fault pending_faults[4];
 void take_pending_faults(FileObject& f);
 
 // The system calls of the file functions go through these, so that tests may fail any

@@ -14,18 +14,26 @@
 #include <string>
 
 #include "kernel/handles.h"
+#include "kernel/module.h"
 #include "kernel/system_folder.h"
-#include "win16/testing.h"
+#include "win16.h"
 
-namespace {
+namespace win16::module {
 
 std::string g_module_path;
 std::string g_lock_dir;
-int g_lock_fd = -1;
 
 std::atomic<bool> g_virtual_clock{false};
 std::atomic<DWORD> g_virtual_now{0};
 std::atomic<unsigned long> g_clock_reads{0};
+
+}  // namespace win16::module
+
+using namespace win16::module;
+
+namespace {
+
+int g_lock_fd = -1;
 
 std::string real_module_path() {
   char buf[PATH_MAX];
@@ -52,12 +60,16 @@ bool private_folder(const char* dir) {
          (st.st_mode & 07777) == 0700;
 }
 
-std::string lock_dir() {
+}  // namespace
+
+std::string win16::module::lock_dir() {
   if (!g_lock_dir.empty()) return g_lock_dir;
   const char* run = getenv("XDG_RUNTIME_DIR");
   if (private_folder(run)) return run;
   return win16::system_folder(true);
 }
+
+namespace {
 
 // A running program of the same name and user holds an exclusive lock on its lock file
 // from start to end; the lock goes with the process, so a crash never leaves it behind.
@@ -132,23 +144,3 @@ void Yield(void) {
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
-
-namespace win16::testing {
-
-void set_module_path(const std::string& path) { g_module_path = path; }
-
-void use_virtual_clock(bool on, DWORD start) {
-  g_virtual_now = start;
-  g_clock_reads = 0;
-  g_virtual_clock = on;
-}
-
-void advance_clock(DWORD ms) { g_virtual_now += ms; }
-
-unsigned long clock_reads() { return g_clock_reads.load(); }
-
-void set_lock_dir(const std::string& dir) { g_lock_dir = dir; }
-
-std::string instance_lock_dir() { return lock_dir(); }
-
-}  // namespace win16::testing
