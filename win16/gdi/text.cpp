@@ -19,9 +19,6 @@
 namespace win16::gdi {
 namespace {
 
-// Who is told of drawn texts, if anyone; read on every text call, so not behind a lock.
-std::atomic<TextObserver> observer{nullptr};
-
 int16_t c16(int v) {
   return static_cast<int16_t>(std::clamp(v, -32768, 32767));
 }
@@ -445,13 +442,14 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
   finish_text(dc, font, nullptr, x, top, width, clip, ink);
 }
 
-bool tracing_text() { return observer.load(std::memory_order_relaxed) != nullptr; }
+// Read on every text call, so not behind a lock.
+std::atomic<TextObserver> text_observer{nullptr};
+
+bool tracing_text() { return text_observer.load(std::memory_order_relaxed) != nullptr; }
 
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text) {
-  if (TextObserver o = observer.load(std::memory_order_acquire)) o(dc.owner, logical_x, logical_y, text);
+  if (TextObserver o = text_observer.load(std::memory_order_acquire)) o(dc.owner, logical_x, logical_y, text);
 }
-
-void set_text_observer(TextObserver o) { observer.store(o, std::memory_order_release); }
 
 }  // namespace win16::gdi
 

@@ -5,6 +5,7 @@
 #error "a private header of the win16 layer: the program and its tests include win16.h"
 #endif
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
 // text's left and top in the DC's logical coordinates. The tests' trace of drawn texts
 // (win16/testing.h) sets the observer; nothing else does.
 using TextObserver = void (*)(HWND owner, int logical_x, int logical_y, std::string_view text);
-void set_text_observer(TextObserver observer);
+extern std::atomic<TextObserver> text_observer;
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text);
 
 }  // namespace win16::gdi

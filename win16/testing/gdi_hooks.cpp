@@ -35,7 +35,7 @@ void trace_enable(bool on) {
     t.on = on;
     if (!on) t.entries.clear();
   }
-  gdi::set_text_observer(on ? record : nullptr);
+  gdi::text_observer.store(on ? record : nullptr, std::memory_order_release);
 }
 
 std::vector<TextTrace> trace_take() {
