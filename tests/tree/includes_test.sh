@@ -11,8 +11,9 @@
 # before it (the second table), any of the public headers in win16/include, and nothing
 # of the program. Only host/ includes SDL2 and Xlib, only print/ includes CUPS.
 #
-# Every #include line of every file is read, so a new file is checked without anyone
-# listing it; a folder that the tables do not know is an error of its own.
+# No header includes itself through others. Every #include line of every file is read, so
+# a new file is checked without anyone listing it; a folder that the tables do not know
+# is an error of its own.
 #
 # Usage: includes_test.sh <source folder>
 set -uo pipefail
@@ -49,6 +50,20 @@ refuse() {
   failed=$((failed + 1))
 }
 
+# Every include of a header of the tree, as "includer included" pairs for the search for
+# cycles at the end (tsort reports any).
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
+edge() {
+  local file=$1 name=$2 base=$3 to
+  for to in "$(dirname "$file")/$name" "$base/$name" "$src/win16/include/$name"; do
+    if [[ -f $to ]]; then
+      echo "${file#"$src"/} $(realpath --relative-to="$src" "$to")" >>"$edges"
+      return
+    fi
+  done
+}
+
 # check <half: program|layer> <folder of the half> <table name>
 check() {
   local half=$1 base=$2
@@ -71,6 +86,7 @@ check() {
       checked=$((checked + 1))
       if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
         name=${BASH_REMATCH[1]}
+        edge "$file" "$name" "$base"
         [[ $name == win16.h ]] && continue
         [[ $half == layer && $name == win16/* ]] && continue
         if [[ $name != */* ]]; then
@@ -110,6 +126,11 @@ program_dirs=()
 for d in app dialogs search print view wapi res; do [[ -d $src/$d ]] && program_dirs+=("$src/$d"); done
 check program "$src" program "${program_dirs[@]}"
 check layer "$src/win16" layer "$src/win16"
+# No header includes itself through others, within a folder or across: the tables keep
+# folders apart, this keeps the files of one folder apart.
+if ! loops=$(tsort "$edges" 2>&1 >/dev/null) || [[ -n $loops ]]; then
+  refuse "include cycle" "$loops"
+fi
 if [[ $checked -lt 1 ]]; then
   echo "no #include found under $src"
   exit 1
