@@ -2,7 +2,7 @@
 // The dialog works on a copy of the FileState and hands back only its CurrentRecord.
 #include <cstring>
 
-#include "app/app.h"
+#include "dialogs/dialogs.h"
 #include "dialogs/record_number.h"
 #include "wapi/wapi.h"
 

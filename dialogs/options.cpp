@@ -1,6 +1,7 @@
 // The Options dialog: default to read-only, full file paths and warning sounds. It works
 // on a copy of the whole EditorState and writes the settings file at once on OK.
-#include "app/app.h"
+#include "dialogs/dialogs.h"
+#include "view/main_window.h"
 #include "wapi/wapi.h"
 
 static EditorState Working;

@@ -20,7 +20,9 @@ int16_t MakePrintFonts(HWND hwnd, HDC dc);
 int16_t PrintPage(HDC dc, HWND hwnd, FileState* doc, uint16_t page);
 int16_t PrintRecord(HDC dc, HWND hwnd, FileState* doc, uint16_t record, int16_t y);
 int16_t ReadPrintRecord(HWND hwnd, FileState* doc, uint16_t record, BYTE* buffer);
-// The texts of one row of 16 bytes: 17 characters, and 50 characters (the last a blank).
+// The texts of one row of 16 bytes: its file offset (six upper-case hexadecimal digits
+// and a colon), 17 characters, and 50 characters (the last a blank).
+void OffsetLineText(uint32_t offset, char* text);
 void CharLineText(const BYTE* bytes, char* text);
 void HexLineText(const BYTE* bytes, char* text);
 BOOL CALLBACK PrintAbortProc(HDC dc, int error);

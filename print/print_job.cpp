@@ -112,7 +112,7 @@ int16_t PrintRecord(HDC dc, HWND hwnd, FileState* doc, uint16_t record, int16_t 
   char text[64];
   for (int row = 0; row < PRINT_ROWS; ++row) {
     const BYTE* bytes = buffer + row * 16;
-    wsprintf(text, "%06lX:", static_cast<uint32_t>(record) * RECORD_SIZE + row * 16);
+    OffsetLineText(static_cast<uint32_t>(record) * RECORD_SIZE + row * 16, text);
     DrawText(dc, text, -1, &offset, DT_SINGLELINE | DT_NOPREFIX);
     MoveDown(&offset, LineHeight);
     CharLineText(bytes, text);

@@ -19,8 +19,8 @@
 // box that Escape cannot stop, so the search ends after the first box.
 #include <cstring>
 
-#include "app/app.h"
 #include "search/search.h"
+#include "view/main_window.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
 

@@ -1,6 +1,6 @@
 // In-place editing: typed hexadecimal digits or characters overwrite the byte under the
 // cursor in RecordBuffer; the file changes only when the user saves.
-#include "app/app.h"
+#include "view/main_window.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/app.h"
+#include "view/main_window.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
 

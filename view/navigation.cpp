@@ -1,6 +1,6 @@
 // Moving the cursor within the record (keys and clicks) and from record to record (the
 // scroll bar and the four record commands).
-#include "app/app.h"
+#include "view/main_window.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
 

@@ -3,7 +3,7 @@
 // fields. Every position comes from the grids' geometry in record_grid.cpp.
 #include <cstring>
 
-#include "app/app.h"
+#include "view/main_window.h"
 #include "view/view.h"
 #include "wapi/wapi.h"
 

@@ -182,11 +182,10 @@ TEST(Goto, EntriesThatMoveAndEntriesThatAreRefused) {
     EXPECT_TRUE(has(lines, "Enter a record number")) << ::testing::PrintToString(lines);
     EXPECT_TRUE(has(lines, e.range)) << ::testing::PrintToString(lines);
     g.s->key(VK_RETURN);
-    // The dialog stays, showing the record on screen again; nothing moved.
+    // The dialog stays, showing the record on screen again (every refusal comes after
+    // the move to 99) in its base; nothing moved.
     ASSERT_TRUE(g.dialog());
-    char shown[16];
-    snprintf(shown, sizeof shown, e.hex ? "%X" : "%d", at);
-    EXPECT_EQ(g.field(), shown);
+    EXPECT_EQ(g.field(), e.hex ? "63" : "99");
     EXPECT_EQ(g.doc().CurrentRecord, at);
     g.s->key(VK_ESCAPE);
     EXPECT_FALSE(g.dialog());

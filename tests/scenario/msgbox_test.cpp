@@ -66,14 +66,15 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
   struct Case {
     UINT type;
     std::vector<std::pair<int, std::string>> buttons;
+    int second;  // the button MB_DEFBUTTON2 makes the default: the first where there is one
   };
   const Case cases[] = {
-      {MB_OK, {{IDOK, "OK"}}},
-      {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}},
-      {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}},
-      {MB_YESNOCANCEL, {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}},
-      {MB_YESNO, {{IDYES, "&Yes"}, {IDNO, "&No"}}},
-      {MB_RETRYCANCEL, {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}},
+      {MB_OK, {{IDOK, "OK"}}, IDOK},
+      {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}, IDRETRY},
+      {MB_YESNOCANCEL, {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}, IDNO},
+      {MB_YESNO, {{IDYES, "&Yes"}, {IDNO, "&No"}}, IDNO},
+      {MB_RETRYCANCEL, {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}, IDCANCEL},
   };
   for (const Case& c : cases) {
     for (UINT def : {MB_DEFBUTTON1, MB_DEFBUTTON2}) {
@@ -99,9 +100,9 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
         top = r.top;
         left = r.left;
       }
-      size_t want = std::min<size_t>(def >> 8, c.buttons.size() - 1);
+      int want = def == MB_DEFBUTTON1 ? c.buttons[0].first : c.second;
       HWND focus = GetFocus();
-      EXPECT_EQ(focus, GetDlgItem(box, c.buttons[want].first));
+      EXPECT_EQ(focus, GetDlgItem(box, want));
       EXPECT_EQ(GetWindowLong(focus, GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
       for (const auto& b : c.buttons) {
         if (GetDlgItem(box, b.first) != focus) {
@@ -109,7 +110,7 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
         }
       }
       s.key(VK_RETURN);
-      EXPECT_EQ(answer(s), c.buttons[want].first);
+      EXPECT_EQ(answer(s), want);
     }
   }
 }

@@ -27,13 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs a tool and returns what it wrote on its standard output.
-using bytana::test::run_tool;
+// Runs a tool that must succeed and returns what it wrote on its standard output.
+using bytana::test::tool_output;
 
-std::string pdf_text(const std::string& pdf) { return run_tool({"pdftotext", "-layout", pdf, "-"}); }
+std::string pdf_text(const std::string& pdf) { return tool_output({"pdftotext", "-layout", pdf, "-"}); }
 
 std::string pdf_info(const std::string& pdf, const std::string& field) {
-  std::string info = run_tool({"pdfinfo", pdf});
+  std::string info = tool_output({"pdfinfo", pdf});
   size_t at = info.find(field + ":");
   if (at == std::string::npos) return {};
   size_t start = info.find_first_not_of(' ', at + field.size() + 1);
@@ -145,7 +145,7 @@ TEST_F(PrintTest, NineRecordsGiveThreePagesUnderTheHeaderAndDocumentName) {
   EXPECT_EQ(pdf_info(pdf, "Pages"), "3");
   EXPECT_EQ(pdf_info(pdf, "Title"), "rec9.bin - Bytana");
   // "Courier New" is Liberation Mono: the regular face for the rows, the bold for the header.
-  std::string fonts = run_tool({"pdffonts", pdf});
+  std::string fonts = tool_output({"pdffonts", pdf});
   EXPECT_NE(fonts.find("LiberationMono-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationMono "), std::string::npos) << fonts;
   std::vector<std::string> pages = pages_of(pdf_text(pdf));

@@ -27,6 +27,7 @@ namespace {
 
 using bytana::test::Holder;
 using bytana::test::run_tool;
+using bytana::test::tool_output;
 
 class Printer : public ::testing::Test {
  protected:
@@ -92,9 +93,9 @@ TEST_F(Printer, LetterWhereTheLocalesPaperIsLetter) {
   // A locale of Letter paper, compiled for the test into a folder of its own.
   std::string locales = dir + "/locales";
   fs::create_directories(locales);
-  run_tool({"localedef", "-i", "en_US", "-f", "UTF-8", locales + "/en_US.UTF-8"});
-  if (!fs::exists(locales + "/en_US.UTF-8/LC_PAPER"))
-    GTEST_SKIP() << "localedef cannot make the en_US locale on this machine";
+  bytana::test::ToolRun made = run_tool({"localedef", "-i", "en_US", "-f", "UTF-8", locales + "/en_US.UTF-8"});
+  if (made.status != 0 || !fs::exists(locales + "/en_US.UTF-8/LC_PAPER"))
+    GTEST_SKIP() << "localedef cannot make the en_US locale on this machine: " << made.err;
   setenv("LOCPATH", locales.c_str(), 1);
   setenv("LC_PAPER", "en_US.UTF-8", 1);
   PRINTDLG pd;
@@ -227,17 +228,17 @@ TEST_F(Printer, AJobAppearsWholeAtEndDocUnderItsTitle) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
   EXPECT_EQ(EndDoc(dc), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  std::string info_text = run_tool({"pdfinfo", pdf});
+  std::string info_text = tool_output({"pdfinfo", pdf});
   EXPECT_NE(info_text.find("Pages:           3"), std::string::npos) << info_text;
   EXPECT_NE(info_text.find("Title:           Caf\xC3\xA9 menu"), std::string::npos) << info_text;
-  std::string text = run_tool({"pdftotext", pdf, "-"});
+  std::string text = tool_output({"pdftotext", pdf, "-"});
   EXPECT_NE(text.find("Page number 3"), std::string::npos);
   // The same context prints another document.
   EXPECT_GT(StartDoc(dc, &info), 0);
   EXPECT_GT(StartPage(dc), 0);
   EXPECT_GE(EndPage(dc), 0);
   EXPECT_EQ(EndDoc(dc), 1);
-  EXPECT_NE(run_tool({"pdfinfo", pdf}).find("Pages:           1"), std::string::npos);
+  EXPECT_NE(tool_output({"pdfinfo", pdf}).find("Pages:           1"), std::string::npos);
   free_blocks(pd);
   DeleteDC(dc);
 }
@@ -343,8 +344,8 @@ TEST_F(Printer, AJobRemovesTheTemporariesOfKilledJobsOnly) {
   ASSERT_GT(StartPage(dc2), 0);
   ASSERT_GE(EndPage(dc2), 0);
   EXPECT_EQ(EndDoc(dc2), 1);
-  EXPECT_EQ(run_tool({"pdfinfo", pdf}).find("Pages:           1") != std::string::npos, true);
-  EXPECT_EQ(run_tool({"pdfinfo", pdf2}).find("Pages:           1") != std::string::npos, true);
+  EXPECT_NE(tool_output({"pdfinfo", pdf}).find("Pages:           1"), std::string::npos);
+  EXPECT_NE(tool_output({"pdfinfo", pdf2}).find("Pages:           1"), std::string::npos);
   free_blocks(pd);
   free_blocks(pd2);
   DeleteDC(dc);
@@ -378,7 +379,7 @@ TEST_F(Printer, TheLongestFileNamePrints) {
 
 // The darkest grey of a PDF's first page, rendered at 20 dots per inch (255: all white).
 int darkest(const std::string& pdf) {
-  std::string pgm = run_tool({"pdftoppm", "-gray", "-r", "20", "-f", "1", "-l", "1", pdf});
+  std::string pgm = tool_output({"pdftoppm", "-gray", "-r", "20", "-f", "1", "-l", "1", pdf});
   // P5, width, height, 255, then the pixels.
   size_t at = 0;
   for (int fields = 0; fields < 4 && at < pgm.size(); ++fields) {
@@ -426,7 +427,7 @@ TEST_F(Printer, TextIsDrawnBeforeWhatIsDrawnOverIt) {
 // printable area in device units of the DC.
 struct Page {
   Page(const std::string& pdf, HDC dc) {
-    pgm = run_tool({"pdftoppm", "-gray", "-r", "50", "-f", "1", "-l", "1", pdf});
+    pgm = tool_output({"pdftoppm", "-gray", "-r", "50", "-f", "1", "-l", "1", pdf});
     std::istringstream in(pgm);
     std::string magic;
     int top = 0;
@@ -508,7 +509,7 @@ TEST_F(Printer, DrawingStacksInTheOrderItWasDrawnAndKeepsToTheClip) {
   // The text is cut at the region's edge, and stays text.
   EXPECT_GT(page.darkest(1800, 1400, 2094, 1800), 200);
   EXPECT_LT(page.darkest(2106, 1400, 2400, 1800), 100);
-  EXPECT_NE(run_tool({"pdftotext", pdf, "-"}).find("HHHH"), std::string::npos);
+  EXPECT_NE(tool_output({"pdftotext", pdf, "-"}).find("HHHH"), std::string::npos);
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(big);
   free_blocks(pd);
@@ -566,27 +567,10 @@ TEST_F(Printer, TextBeyondTheFontsOwnCharactersStaysText) {
   TextOut(dc, 300, 300, text, static_cast<int>(strlen(text)));
   EndPage(dc);
   ASSERT_EQ(EndDoc(dc), 1);
-  std::string shown = run_tool({"pdftotext", pdf, "-"});
+  std::string shown = tool_output({"pdftotext", pdf, "-"});
   EXPECT_NE(shown.find(text), std::string::npos) << shown;
   free_blocks(pd);
   DeleteDC(dc);
-}
-
-TEST_F(Printer, GlobalMemoryBlocks) {
-  HGLOBAL h = GlobalAlloc(GHND, 100);
-  ASSERT_TRUE(h);
-  EXPECT_EQ(GlobalSize(h), 100u);
-  auto* p = static_cast<unsigned char*>(GlobalLock(h));
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p[99], 0);
-  EXPECT_EQ(GlobalLock(h), p);
-  EXPECT_TRUE(GlobalUnlock(h));   // one lock remains
-  EXPECT_FALSE(GlobalUnlock(h));  // the last one
-  EXPECT_EQ(GlobalFree(h), 0);
-  EXPECT_EQ(GlobalLock(h), nullptr);
-  EXPECT_EQ(GlobalSize(h), 0u);
-  EXPECT_EQ(GlobalFree(h), h);  // not a block any more
-  EXPECT_EQ(GlobalAlloc(GHND, 0), 0);
 }
 
 }  // namespace

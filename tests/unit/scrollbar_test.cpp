@@ -169,8 +169,12 @@ TEST_F(ScrollBarControl, ADragFarFromTheBarPutsTheThumbBack) {
 
 TEST_F(ScrollBarControl, EveryPositionOfTheWholeRangeMapsToTheNearestPixel) {
   HWND b = bar(SBS_VERT, 0, 32767);
-  // Dragging from the top by d pixels of the 168-pixel slide gives round(d * 32767 / 168).
-  for (int d : {0, 1, 84, 167, 168}) {
+  // Dragging from the top by d pixels of the 168-pixel slide gives d * 32767 / 168 to
+  // the nearest position, half a position up (84 pixels: 16383.5).
+  struct Drag {
+    int d, want;
+  } drags[] = {{0, 0}, {1, 195}, {84, 16384}, {167, 32572}, {168, 32767}};
+  for (auto [d, want] : drags) {
     SCOPED_TRACE(d);
     SetScrollPos(b, SB_CTL, 0, TRUE);
     g_scrolls.clear();
@@ -178,7 +182,6 @@ TEST_F(ScrollBarControl, EveryPositionOfTheWholeRangeMapsToTheNearestPixel) {
     move(b, 8, 20 + d);
     up(b, 8, 20 + d);
     ASSERT_GE(g_scrolls.size(), 2u);
-    int want = (2 * d * 32767 + 168) / (2 * 168);
     EXPECT_EQ(LOWORD(g_scrolls[0].lp), want);
     // Set there, the thumb comes back to the same pixel: a drag of 0 keeps it.
     SetScrollPos(b, SB_CTL, want, TRUE);

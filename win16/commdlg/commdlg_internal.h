@@ -1,5 +1,8 @@
 // What the common dialogs share: the error that CommDlgExtendedError reports.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include "win16.h"
 

@@ -7,7 +7,6 @@
 #include "gdi/text.h"
 
 #include "gdi/gdi_internal.h"
-#include "win16/testing.h"
 
 #include <cairo.h>
 
@@ -19,19 +18,6 @@
 
 namespace win16::gdi {
 namespace {
-
-struct Trace {
-  std::mutex lock;
-  std::vector<testing::TextTrace> entries;
-};
-
-// Whether drawn texts are recorded; read on every text call, so not behind a lock.
-std::atomic<bool> trace_on{false};
-
-Trace& trace() {
-  static Trace t;
-  return t;
-}
 
 int16_t c16(int v) {
   return static_cast<int16_t>(std::clamp(v, -32768, 32767));
@@ -456,35 +442,16 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
   finish_text(dc, font, nullptr, x, top, width, clip, ink);
 }
 
-bool tracing_text() { return trace_on.load(std::memory_order_relaxed); }
+// Read on every text call, so not behind a lock.
+std::atomic<TextObserver> text_observer{nullptr};
+
+bool tracing_text() { return text_observer.load(std::memory_order_relaxed) != nullptr; }
 
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text) {
-  if (!trace_on.load(std::memory_order_relaxed)) return;
-  Trace& t = trace();
-  std::lock_guard<std::mutex> g(t.lock);
-  if (trace_on) t.entries.push_back(testing::TextTrace{dc.owner, logical_x, logical_y, std::string(text)});
+  if (TextObserver o = text_observer.load(std::memory_order_acquire)) o(dc.owner, logical_x, logical_y, text);
 }
 
 }  // namespace win16::gdi
-
-namespace win16::testing {
-
-void trace_enable(bool on) {
-  gdi::Trace& t = gdi::trace();
-  std::lock_guard<std::mutex> g(t.lock);
-  gdi::trace_on = on;
-  if (!on) t.entries.clear();
-}
-
-std::vector<TextTrace> trace_take() {
-  gdi::Trace& t = gdi::trace();
-  std::lock_guard<std::mutex> g(t.lock);
-  std::vector<TextTrace> out;
-  out.swap(t.entries);
-  return out;
-}
-
-}  // namespace win16::testing
 
 using namespace win16;
 using namespace win16::gdi;

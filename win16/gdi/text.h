@@ -5,6 +5,7 @@
 #error "a private header of the win16 layer: the program and its tests include win16.h"
 #endif
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,8 +46,8 @@ bool shows_as_utf8(const char* s, int n);
 void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
               const RECT* opaque, bool fill_cells);
 
-// Whether drawn texts are being recorded (tests), so that callers build no trace text
-// otherwise.
+// Whether someone is told of drawn texts (the tests' trace of them), so that callers
+// build no trace text otherwise.
 bool tracing_text();
 // On a DC with a sink (a printer), a single-byte text whose glyphs all stand plainly in
 // their cells goes to the sink as bytes: plain_bytes_width is its width, or -1 when it
@@ -56,7 +57,11 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
                       const RECT* clip, const RECT* opaque, bool fill_cells);
 
-// Records a drawn text when the trace is on.
+// Tells the observer, when there is one, of a drawn text: the owner of the DC and the
+// text's left and top in the DC's logical coordinates. The tests' trace of drawn texts
+// (win16/testing.h) sets the observer; nothing else does.
+using TextObserver = void (*)(HWND owner, int logical_x, int logical_y, std::string_view text);
+extern std::atomic<TextObserver> text_observer;
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text);
 
 }  // namespace win16::gdi

@@ -8,10 +8,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "kernel/file_cache.h"
 #include "win16/types.h"
 
 namespace win16::files {
@@ -84,9 +88,8 @@ struct FileObject {
   long disk_reads = 0;
 };
 
-// Counts the times the task waited for input (USER calls it before it blocks). A read
+// How many times the task has waited for input (note_task_wait in file_cache.h). A read
 // after such a wait always checks the file again.
-void note_task_wait();
 uint64_t task_waits();
 
 // The object of a live file handle, or nullptr.
@@ -95,8 +98,21 @@ FileObject* object_of(HFILE file);
 // True when an armed fault of that kind fires on this call; errno is then set.
 bool fault_fires(FileObject& f, unsigned call);
 
-// Hands pending faults of the next open to a new object.
+// Faults that tests arm for the next file opened (testing_files.h), and the hand-over of
+// them to a new object.
+extern std::mutex pending_faults_lock;
+extern Fault pending_faults[4];
 void take_pending_faults(FileObject& f);
+
+// What the system calls below did, in order, while a test records them (the hooks of
+// testing_files.h hand them over as its SystemCallRecord).
+struct RecordedCall {
+  std::string call, path, to;
+  int error_number = 0;
+};
+extern std::atomic<bool> call_recording;
+extern std::mutex call_record_lock;
+extern std::vector<RecordedCall> call_record;
 
 // The system calls of the file functions go through these, so that tests may fail any
 // one of them (see testing_files.h). Each retries a call that a signal interrupted, where

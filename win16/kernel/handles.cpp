@@ -149,13 +149,3 @@ HandleKind handle_kind(uint16_t handle) {
 }
 
 }  // namespace win16
-
-namespace win16::testing {
-
-int live_handles() {
-  Table& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
-  return static_cast<int>(t.live);
-}
-
-}  // namespace win16::testing

@@ -14,18 +14,26 @@
 #include <string>
 
 #include "kernel/handles.h"
+#include "kernel/module.h"
 #include "kernel/system_folder.h"
-#include "win16/testing.h"
+#include "win16.h"
 
-namespace {
+namespace win16::module {
 
 std::string g_module_path;
 std::string g_lock_dir;
-int g_lock_fd = -1;
 
 std::atomic<bool> g_virtual_clock{false};
 std::atomic<DWORD> g_virtual_now{0};
 std::atomic<unsigned long> g_clock_reads{0};
+
+}  // namespace win16::module
+
+using namespace win16::module;
+
+namespace {
+
+int g_lock_fd = -1;
 
 std::string real_module_path() {
   char buf[PATH_MAX];
@@ -64,10 +72,12 @@ std::string own_temporary_folder() {
   return private_folder(dir.c_str()) ? dir : std::string();
 }
 
+}  // namespace
+
 // The system folder holds the lock when $XDG_RUNTIME_DIR cannot, on the same terms: a
 // settings folder that others may write is as open to a lock of theirs as a shared
 // runtime folder. Empty when no private folder is found.
-std::string lock_dir() {
+std::string win16::module::lock_dir() {
   if (!g_lock_dir.empty()) return g_lock_dir;
   const char* run = getenv("XDG_RUNTIME_DIR");
   if (private_folder(run)) return run;
@@ -75,6 +85,8 @@ std::string lock_dir() {
   if (private_folder(system.c_str())) return system;
   return own_temporary_folder();
 }
+
+namespace {
 
 // A running program of the same name and user holds an exclusive lock on its lock file
 // from start to end; the lock goes with the process, so a crash never leaves it behind.
@@ -152,23 +164,3 @@ void Yield(void) {
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
-
-namespace win16::testing {
-
-void set_module_path(const std::string& path) { g_module_path = path; }
-
-void use_virtual_clock(bool on, DWORD start) {
-  g_virtual_now = start;
-  g_clock_reads = 0;
-  g_virtual_clock = on;
-}
-
-void advance_clock(DWORD ms) { g_virtual_now += ms; }
-
-unsigned long clock_reads() { return g_clock_reads.load(); }
-
-void set_lock_dir(const std::string& dir) { g_lock_dir = dir; }
-
-std::string instance_lock_dir() { return lock_dir(); }
-
-}  // namespace win16::testing

@@ -20,10 +20,15 @@
 #include <set>
 #include <utility>
 
+#include "kernel/call_faults.h"
 #include "kernel/files_internal.h"
 #include "kernel/install_layout.h"
 #include "kernel/system_folder.h"
 #include "win16/testing_files.h"
+
+namespace win16 {
+CallFaults settings_call_faults;
+}
 
 namespace win16::profile {
 namespace {
@@ -120,17 +125,7 @@ bool read_all(int fd, std::string& out) {
 
 // Faults for tests in the store's system calls (testing_files.h): the n-th call from
 // arming fails with the errno (kShort: a write moves half), once or from then on.
-std::atomic<unsigned long> st_calls{0}, st_fired{0}, st_at{0};
-std::atomic<int> st_errno{0};
-std::atomic<bool> st_persistent{false};
-
-int st_next() {
-  unsigned long n = ++st_calls;
-  unsigned long at = st_at.load();
-  if (at == 0 || n < at || (n > at && !st_persistent.load())) return 0;
-  ++st_fired;
-  return st_errno.load();
-}
+int st_next() { return settings_call_faults.next(); }
 
 int st_hit(int e) {
   errno = e;
@@ -370,19 +365,3 @@ void flush(const std::string& path) {
 }
 
 }  // namespace win16::profile
-
-namespace win16::testing {
-
-void FailSettingsCall(unsigned nth, int error_number, bool persistent) {
-  profile::st_at = 0;
-  profile::st_calls = 0;
-  profile::st_fired = 0;
-  profile::st_errno = error_number;
-  profile::st_persistent = persistent && error_number != EINTR;
-  profile::st_at = nth;
-}
-
-unsigned long SettingsCallsCounted() { return profile::st_calls.load(); }
-unsigned long SettingsFaultsFired() { return profile::st_fired.load(); }
-
-}  // namespace win16::testing

@@ -3,6 +3,9 @@
 // megabyte of memory), which a hex editor that is never asked to print does not need.
 // The cups headers still give the types; the functions come through dlsym.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cups/cups.h>
 

@@ -1,5 +1,8 @@
 // A printer device context's job: the PDF it is drawing and where the PDF goes.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <cairo.h>
 

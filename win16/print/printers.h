@@ -2,6 +2,9 @@
 // printer, the paper each one prints on, and the printer device contexts that draw a job
 // into a PDF. Only this folder talks to CUPS.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 #include <string>
 #include <vector>

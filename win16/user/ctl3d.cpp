@@ -31,10 +31,6 @@ BOOL Ctl3dColorChange(void) {
   return TRUE;
 }
 
-namespace win16::testing {
-bool ctl3d_registered() { return task().ctl3d_registered != 0 && task().ctl3d_auto_subclass; }
-}  // namespace win16::testing
-
 void SetDlgItemText(HWND dialog, int id, LPCSTR text) { SetWindowText(GetDlgItem(dialog, id), text); }
 
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {

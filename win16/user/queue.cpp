@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "kernel/files_internal.h"
+#include "kernel/file_cache.h"
 #include "kernel/handles.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"

@@ -176,7 +176,3 @@ void MessageBeep(UINT) {
   ++task().beeps;
   host::current().beep();
 }
-
-namespace win16::testing {
-int beep_count() { return task().beeps.load(); }
-}  // namespace win16::testing

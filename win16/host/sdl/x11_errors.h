@@ -1,5 +1,8 @@
 // The X11 side of the SDL host: what SDL leaves to the program.
 #pragma once
+#ifndef WIN16_LAYER
+#error "a private header of the win16 layer: the program and its tests include win16.h"
+#endif
 
 namespace win16::host::sdl {
 

@@ -1,4 +1,5 @@
-// Test hooks of USER: finding windows and reading what they show.
+// Test hooks of USER (win16/testing.h): finding windows, reading what they show, the
+// beeps, CTL3D and the reset of the task between runs.
 #include <algorithm>
 
 #include "user/user_internal.h"
@@ -8,6 +9,10 @@
 namespace win16::testing {
 
 using namespace win16::user;
+
+int beep_count() { return task().beeps.load(); }
+
+bool ctl3d_registered() { return task().ctl3d_registered != 0 && task().ctl3d_auto_subclass; }
 
 std::vector<HWND> top_level_windows() { return task().top_levels; }
 

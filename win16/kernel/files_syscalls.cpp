@@ -1,4 +1,5 @@
-// The fault-injection hooks of win16/testing_files.h.
+// The system calls under the file functions, each of which a test may make fail
+// (win16/testing_files.h; the hooks that arm the faults are built into the tests only).
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -12,49 +13,33 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/call_faults.h"
 #include "kernel/files_internal.h"
 #include "kernel/handles.h"
 #include "win16/testing_files.h"
 
+namespace win16 {
+CallFaults file_call_faults;
+}
+
 namespace win16::files {
+
+std::mutex pending_faults_lock;
+Fault pending_faults[4];
+
+std::atomic<bool> call_recording{false};
+std::mutex call_record_lock;
+std::vector<RecordedCall> call_record;
+
 namespace {
 
-std::mutex pending_lock;
-Fault pending[4];
-
-// Handles whose faults ClearFileFaults must disarm are found through the handle table.
-void clear_all_handles() {
-  for (uint32_t h = 1; h < 0xFFFF; ++h) {
-    if (FileObject* f = object_of(static_cast<HFILE>(h))) {
-      for (Fault& fault : f->faults) fault = Fault{};
-    }
-  }
-}
-
-// The armed system-call fault. Relaxed atomics: the program's thread makes the calls,
-// the test's thread arms and reads between its steps, in lockstep.
-std::atomic<unsigned long> calls{0}, fired{0};
-std::atomic<unsigned long> fault_at{0};  // 0: none
-std::atomic<int> fault_errno{0};
-std::atomic<bool> fault_persistent{false};
-
 // 0 to go on, an errno to fail with, or kShort for a transfer cut short.
-int next_call() {
-  unsigned long n = ++calls;
-  unsigned long at = fault_at.load();
-  if (at == 0 || n < at || (n > at && !fault_persistent.load())) return 0;
-  ++fired;
-  return fault_errno.load();
-}
+int next_call() { return file_call_faults.next(); }
 
 int hit(int e) {
   errno = e;
   return -1;
 }
-
-std::atomic<bool> recording{false};
-std::mutex record_lock;
-std::vector<testing::SystemCallRecord> record;
 
 std::string path_of_fd(int fd) {
   char link[64], target[4096];
@@ -70,15 +55,16 @@ std::string path_of_fd(int fd) {
 off_t last_write_end = -1;
 
 void note(const char* call, int fd, const char* from, const char* to, long r, off_t offset = -1) {
-  if (!recording.load(std::memory_order_relaxed)) return;
+  if (!call_recording.load(std::memory_order_relaxed)) return;
   int saved = errno;
   int error_number = r < 0 ? saved : 0;
   std::string path = from ? from : path_of_fd(fd);
-  std::lock_guard<std::mutex> g(record_lock);
+  std::lock_guard<std::mutex> g(call_record_lock);
   bool write = std::strcmp(call, "write") == 0;
-  bool run_of_writes = write && !record.empty() && record.back().call == call && record.back().path == path &&
-                       record.back().error_number == 0 && error_number == 0 && offset == last_write_end;
-  if (!run_of_writes) record.push_back({call, std::move(path), to ? to : "", error_number});
+  bool run_of_writes = write && !call_record.empty() && call_record.back().call == call &&
+                       call_record.back().path == path && call_record.back().error_number == 0 &&
+                       error_number == 0 && offset == last_write_end;
+  if (!run_of_writes) call_record.push_back({call, std::move(path), to ? to : "", error_number});
   last_write_end = write && r >= 0 ? offset + r : -1;
   errno = saved;
 }
@@ -171,82 +157,11 @@ int sys_close(int fd) {
 }
 
 void take_pending_faults(FileObject& f) {
-  std::lock_guard<std::mutex> g(pending_lock);
+  std::lock_guard<std::mutex> g(pending_faults_lock);
   for (int i = 0; i < 4; ++i) {
-    if (pending[i].countdown != 0) f.faults[i] = pending[i];
-    pending[i] = Fault{};
+    if (pending_faults[i].countdown != 0) f.faults[i] = pending_faults[i];
+    pending_faults[i] = Fault{};
   }
 }
 
 }  // namespace win16::files
-
-namespace win16::testing {
-
-using files::Fault;
-
-bool FailFileCall(HFILE file, FileCall call, unsigned nth, int error_number) {
-  files::FileObject* f = files::object_of(file);
-  if (!f) return false;
-  f->faults[static_cast<unsigned>(call)] = Fault{nth, error_number};
-  return true;
-}
-
-void FailNextOpenedFile(FileCall call, unsigned nth, int error_number) {
-  std::lock_guard<std::mutex> g(files::pending_lock);
-  files::pending[static_cast<unsigned>(call)] = Fault{nth, error_number};
-}
-
-void ClearFileFaults() {
-  {
-    std::lock_guard<std::mutex> g(files::pending_lock);
-    for (Fault& fault : files::pending) fault = Fault{};
-  }
-  files::clear_all_handles();
-}
-
-int ResizeFileBehindBack(const char* path, off_t size) {
-  return truncate(path, size) == 0 ? 0 : errno;
-}
-
-void FailSystemCall(unsigned nth, int error_number, bool persistent) {
-  files::fault_at = 0;
-  files::calls = 0;
-  files::fired = 0;
-  files::fault_errno = error_number;
-  files::fault_persistent = persistent && error_number != EINTR;
-  files::fault_at = nth;
-}
-
-void ClearSystemFaults() {
-  files::fault_at = 0;
-  files::calls = 0;
-  files::fired = 0;
-}
-
-void RecordSystemCalls(bool on) {
-  std::lock_guard<std::mutex> g(files::record_lock);
-  files::record.clear();
-  files::recording = on;
-}
-
-std::vector<SystemCallRecord> TakeSystemCallRecord() {
-  std::lock_guard<std::mutex> g(files::record_lock);
-  return std::exchange(files::record, {});
-}
-
-unsigned long SystemCallsCounted() { return files::calls.load(); }
-unsigned long SystemFaultsFired() { return files::fired.load(); }
-
-int OpenFileHandles() {
-  int n = 0;
-  for (uint32_t h = 1; h < 0xFFFF; ++h)
-    if (files::object_of(static_cast<HFILE>(h))) ++n;
-  return n;
-}
-
-long FileDiskReads(HFILE file) {
-  files::FileObject* f = files::object_of(file);
-  return f ? f->disk_reads : -1;
-}
-
-}  // namespace win16::testing
