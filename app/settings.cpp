@@ -30,12 +30,27 @@ void StampVersion(const char* key, const char* value) {
   WriteProfileString("Quietwater Tools", key, value);
 }
 
+// A 16-bit number as WriteNumber writes it. A number beyond 16 bits was never written by
+// the program (someone edited the file): it is read as the default, since the low bits
+// the profile functions keep of it are a number nobody chose (a Top of 99999 would put
+// the window 31,000 pixels above the screen, and be written back so).
+static uint16_t ReadNumber(const char* section, const char* key, uint16_t def, const char* path) {
+  char text[32];
+  GetPrivateProfileString(section, key, "", text, sizeof text, path);
+  uint32_t value = 0;
+  for (const char* p = text[0] == '+' ? text + 1 : text; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + static_cast<uint32_t>(*p - '0');
+    if (value > 0xFFFF) return def;
+  }
+  return static_cast<uint16_t>(GetPrivateProfileInt(section, key, def, path));
+}
+
 int16_t ReadSettings(const char* path, EditorState* editor) {
   if (!path || !editor) return 0;
   FlushSettings(path);
-  editor->Top = static_cast<int16_t>(GetPrivateProfileInt("DeskTop", "Top", 20, path));
-  editor->Left = static_cast<int16_t>(GetPrivateProfileInt("DeskTop", "Left", 10, path));
-  editor->Show = GetPrivateProfileInt("DeskTop", "Show", 1, path);
+  editor->Top = static_cast<int16_t>(ReadNumber("DeskTop", "Top", 20, path));
+  editor->Left = static_cast<int16_t>(ReadNumber("DeskTop", "Left", 10, path));
+  editor->Show = ReadNumber("DeskTop", "Show", 1, path);
   editor->FullName = ReadFlag("Options", "FullName", 1, path);
   editor->ReadOnly = ReadFlag("Options", "ReadOnly", 0, path);
   editor->TopMost = ReadFlag("Options", "TopMost", 0, path);

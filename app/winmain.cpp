@@ -119,12 +119,18 @@ int16_t InitSession(const char* command_line, EditorState* editor) {
   return 1;
 }
 
+// The window may start partly off the screen, never wholly: at least 10 pixels of its
+// width and 20 of its height stay on the screen on every side, so that a position stored
+// on a larger screen (or a Top of -31000 stored by mistake) never loses it for good.
 HWND CreateMainWindow(HINSTANCE instance, int show, EditorState* editor) {
+  const int16_t width = 615, height = 395;
   int16_t x = editor->Left, y = editor->Top;
   if (x > WapiState.DesktopRect.right - 10) x = static_cast<int16_t>(WapiState.DesktopRect.right - 10);
   if (y > WapiState.DesktopRect.bottom - 20) y = static_cast<int16_t>(WapiState.DesktopRect.bottom - 20);
+  if (x < WapiState.DesktopRect.left + 10 - width) x = static_cast<int16_t>(WapiState.DesktopRect.left + 10 - width);
+  if (y < WapiState.DesktopRect.top + 20 - height) y = static_cast<int16_t>(WapiState.DesktopRect.top + 20 - height);
   HWND hwnd = CreateWindowEx(editor->TopMost ? WS_EX_TOPMOST : 0, MAKEINTRESOURCE(RES_MAIN), "Bytana",
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 615, 395,
+                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
                              0, 0, instance, editor);
   if (!hwnd) {
     ErrorBox("Can't open %s window!", "Bytana");

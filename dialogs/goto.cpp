@@ -12,10 +12,18 @@ int16_t GotoInHex = 0;
 
 static FileState Working;
 
+// A number beyond any record that the last base switch carried across; Found is 0 while
+// the working copy's CurrentRecord is the number in force. A refusal shows this number
+// again, as the switch showed it, so that an entry the user abandoned before the switch
+// never comes back (and a second Enter never goes there).
+static RecordEntry Carried;
+
 static const char* NumberFormat(void) { return GotoInHex ? "%X" : "%d"; }
 
 static void ShowWorkingRecord(HWND dialog) {
-  SetItemFmt(dialog, IDC_GOTO_NUMBER, NumberFormat(), static_cast<int>(Working.CurrentRecord));
+  char number[RECORD_NUMBER_TEXT];
+  if (Carried.Found) SetDlgItemText(dialog, IDC_GOTO_NUMBER, RecordEntryText(&Carried, GotoInHex, number));
+  else SetItemFmt(dialog, IDC_GOTO_NUMBER, NumberFormat(), static_cast<int>(Working.CurrentRecord));
 }
 
 static void ReadField(HWND dialog, RecordEntry* entry, char* text) {
@@ -25,21 +33,27 @@ static void ReadField(HWND dialog, RecordEntry* entry, char* text) {
 
 // A click on Hex or Decimal reads the field in the base it was written in and writes the
 // same number in the new one. A record number becomes the working copy's; any other
-// number is written across exactly, so that a base switch never changes what the field
-// says (keeping only its low bits would turn 4294967322 into 1A).
+// number is kept whole and written across exactly, so that a base switch never changes
+// what the field says (keeping only its low bits would turn 4294967322 into 1A). A field
+// with no number shows the number in force again.
 static void SwitchBase(HWND dialog, int16_t hex) {
-  char text[RECORD_FIELD_MAX + 1], number[RECORD_NUMBER_TEXT];
+  char text[RECORD_FIELD_MAX + 1];
   RecordEntry entry;
   ReadField(dialog, &entry, text);
-  if (entry.Fits) Working.CurrentRecord = entry.Value;
+  if (entry.Fits) {
+    Working.CurrentRecord = entry.Value;
+    Carried.Found = 0;
+  } else if (entry.Found) {
+    Carried = entry;
+  }
   GotoInHex = hex;
   CheckRadioButton(dialog, IDC_GOTO_HEX, IDC_GOTO_DECIMAL, hex ? IDC_GOTO_HEX : IDC_GOTO_DECIMAL);
-  if (entry.Found && !entry.Fits) SetDlgItemText(dialog, IDC_GOTO_NUMBER, RecordEntryText(&entry, hex, number));
-  else ShowWorkingRecord(dialog);
+  ShowWorkingRecord(dialog);
 }
 
 // OK takes a record number of the file; anything else is refused with the range named,
-// and the field shows the working record again. An entry with no number is refused the
+// and the field shows the number in force again (the working record, or what the last
+// base switch showed). An entry with no number is refused the
 // same way, the box naming what was typed.
 static BOOL Confirm(HWND dialog) {
   char text[RECORD_FIELD_MAX + 1], number[RECORD_NUMBER_TEXT];
@@ -109,6 +123,7 @@ static BOOL CALLBACK GotoDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
 
 int16_t GotoDialog(HINSTANCE instance, HWND owner, FileState* doc) {
   Working = *doc;
+  Carried.Found = 0;
   if (DialogBoxParam(instance, MAKEINTRESOURCE(DLG_GOTO), owner, GotoDlgProc, reinterpret_cast<LPARAM>(doc)) <= 0)
     return 0;
   *doc = Working;

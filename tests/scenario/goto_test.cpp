@@ -112,11 +112,19 @@ TEST(Goto, TheBaseSwitchWritesTheSameNumberInTheOtherBaseAndIsRememberedOnCancel
   std::vector<std::string> lines = g.box_lines("Bad Record Number");
   // The box breaks the line at the blank before the long number.
   EXPECT_TRUE(has(lines, "(1393796574908163946345982392040522594123775)")) << ::testing::PrintToString(lines);
+  // The refusal shows the number again as the switch showed it.
   g.s->key(VK_RETURN);
-  EXPECT_EQ(g.field(), "26");
-  // With no number in the field the working record is shown again.
+  EXPECT_EQ(g.field(), "1393796574908163946345982392040522594123775");
+  // With no number in the field the number in force is shown again.
   g.enter("ZZ");
   ASSERT_TRUE(g.s->click_button("Goto Record", "Decimal"));
+  EXPECT_EQ(g.field(), "1393796574908163946345982392040522594123775");
+  // A record number read by a switch takes its place.
+  g.enter("26");
+  g.s->alt('H');
+  EXPECT_EQ(g.field(), "1A");
+  g.enter("ZZ");
+  g.s->alt('D');
   EXPECT_EQ(g.field(), "26");
   // Hex, then Cancel: the next opening shows Hex and the number in hexadecimal.
   g.s->alt('H');
@@ -128,6 +136,47 @@ TEST(Goto, TheBaseSwitchWritesTheSameNumberInTheOtherBaseAndIsRememberedOnCancel
   EXPECT_EQ(g.field(), "1A");
   g.s->key(VK_ESCAPE);
   EXPECT_FALSE(g.dialog());
+}
+
+TEST(Goto, ARefusalAfterASwitchShowsWhatTheSwitchShowedNotAnAbandonedEntry) {
+  GotoScenario g(100);
+  g.open();
+  g.s->alt('D');  // the base chosen last lasts for the run
+  g.enter("26");
+  g.s->key(VK_RETURN);
+  ASSERT_EQ(g.doc().CurrentRecord, 26);
+  g.open();
+  g.enter("50");
+  g.s->alt('H');
+  EXPECT_EQ(g.field(), "32");
+  g.s->alt('D');
+  EXPECT_EQ(g.field(), "50");
+  // A number beyond 16 bits: the switch writes it whole in hexadecimal.
+  g.enter("70000");
+  g.s->alt('H');
+  EXPECT_EQ(g.field(), "11170");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "first Enter" : "second Enter");
+    win16::testing::trace_take();
+    g.s->key(VK_RETURN);
+    ASSERT_TRUE(g.s->find("Bad Record Number"));
+    std::vector<std::string> lines = g.box_lines("Bad Record Number");
+    EXPECT_TRUE(has(lines, "Invalid record number (11170)")) << ::testing::PrintToString(lines);
+    g.s->key(VK_RETURN);
+    // Refused, and the field shows what the switch showed, never the 50 abandoned before.
+    ASSERT_TRUE(g.dialog());
+    EXPECT_EQ(g.field(), "11170");
+    EXPECT_EQ(g.doc().CurrentRecord, 26);
+  }
+  // Back in decimal it is the number typed, whole.
+  g.s->alt('D');
+  EXPECT_EQ(g.field(), "70000");
+  // The next opening starts from the record on screen again.
+  g.s->key(VK_ESCAPE);
+  g.open();
+  g.s->key(VK_RETURN);
+  EXPECT_FALSE(g.dialog());
+  EXPECT_EQ(g.doc().CurrentRecord, 26);
 }
 
 struct Entry {

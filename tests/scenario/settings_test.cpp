@@ -31,6 +31,42 @@ TEST(Settings, APositionLeftOfTheScreenIsWrittenUnsignedAndReadBackSigned) {
     EXPECT_NE(ini.find(want), std::string::npos) << want << " in\n" << ini;
 }
 
+// A position beyond 16 bits is read as the default; one that fits but lies wholly off the
+// screen is brought back so that a part of the window stays on it. Either way the window
+// starts where it can be seen, and that is what is written back.
+TEST(Settings, APositionBeyondSixteenBitsOrWhollyOffTheScreenStartsOnTheScreen) {
+  struct Case {
+    const char* desktop;
+    int left, top;            // where the window starts
+    const char* written[3];   // and what is written back
+  } cases[] = {
+      {"Left=10\nTop=99999\nShow=99999\n", 10, 20, {"Top=20", "Left=10", "Show=1"}},
+      {"Left=70000\nTop=30\n", 10, 30, {"Top=30", "Left=10", "Show=1"}},
+      {"Left=+99999999999999999999\nTop=4294967346\n", 10, 20, {"Top=20", "Left=10", "Show=1"}},
+      // 34463 is -31073, 40000 is -25536: no more than the last 20 rows or 10 columns
+      // are kept off the top or the left.
+      {"Left=10\nTop=34463\n", 10, 20 - 395, {"Top=65161", "Left=10", "Show=1"}},
+      {"Left=40000\nTop=30\n", 10 - 615, 30, {"Top=30", "Left=64931", "Show=1"}},
+      // Partly off the top or the left stays as it is; 65535 is the largest that fits.
+      {"Left=65486\nTop=65486\nShow=65535\n", -50, -50, {"Top=65486", "Left=65486", "Show=65535"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.desktop);
+    ScenarioOptions o;
+    o.settings = std::string("[DeskTop]\n") + c.desktop;
+    Scenario s(o);
+    s.start();
+    RECT r;
+    GetWindowRect(s.main_window(), &r);
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.top, c.top);
+    s.ctrl('Q');
+    ASSERT_TRUE(s.wait_end());
+    std::string ini = Scenario::read_file(s.settings_path());
+    for (const char* want : c.written) EXPECT_NE(ini.find(std::string(want) + "\n"), std::string::npos) << want << " in\n" << ini;
+  }
+}
+
 TEST(Options, DefaultThenCancelChangesNothing) {
   ScenarioOptions o;
   o.settings = "[Options]\nFullName=0\nReadOnly=1\nWarnings=0\n";
