@@ -1,5 +1,7 @@
 // The program's entry point and its outermost frame: start-up, the message loop and
 // shut-down.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -105,16 +107,55 @@ int16_t RegisterMainClass(HINSTANCE instance) {
   return 1;
 }
 
+// Appends `count` bytes to the path being made in `out`, where they fit; `length` counts
+// them all, so that a path too long is known by its whole length.
+static void AppendPath(char* out, size_t size, size_t* length, const char* text, size_t count) {
+  if (*length + count < size) memcpy(out + *length, text, count);
+  *length += count;
+}
+
+// The full path of a name given relative to the working folder: the folder in front, and
+// the name's empty and "." parts left out ("./a//b" is "/folder/a/b"). ".." stays, since
+// taking a folder away by its text alone would be wrong after a symbolic link. A folder
+// that cannot be named leaves the name as it is. Returns the path's length; the path is
+// in `out` only when it is shorter than `size`.
+static size_t FullPathOf(const char* name, char* out, size_t size) {
+  char folder[4096];
+  size_t length = 0;
+  if (name[0] == '/' || !getcwd(folder, sizeof folder)) {
+    AppendPath(out, size, &length, name, strlen(name));
+  } else {
+    if (strcmp(folder, "/") != 0) AppendPath(out, size, &length, folder, strlen(folder));
+    for (const char* part = name; *part;) {
+      const char* end = strchr(part, '/');
+      size_t n = end ? static_cast<size_t>(end - part) : strlen(part);
+      if (n > 0 && !(n == 1 && part[0] == '.')) {
+        AppendPath(out, size, &length, "/", 1);
+        AppendPath(out, size, &length, part, n);
+      }
+      part += end ? n + 1 : n;
+    }
+    if (length == 0) AppendPath(out, size, &length, "/", 1);
+  }
+  if (length < size) out[length] = 0;
+  return length;
+}
+
 // The whole command line is the path of the file to open, blanks and quotes included.
-// It keeps its case: the file system tells upper from lower case. A path that does not
-// fit is refused, never cut: the start of a long path can name another file.
+// It keeps its case: the file system tells upper from lower case. A relative name is made
+// full from the working folder, as the Open dialog's answer is: the path is shown (File
+// Information, the printed header) and used again after the working folder has changed.
+// A path that does not fit is refused, never cut: the start of a long path can name
+// another file.
 int16_t InitSession(const char* command_line, EditorState* editor) {
   memset(&editor->Doc, 0, sizeof editor->Doc);
   editor->Doc.OpenReadOnly = editor->ReadOnly;
   if (command_line && *command_line) {
-    size_t length = strlen(command_line);
-    if (length >= sizeof editor->Doc.Path) return WarnPathTooLong(0, command_line, length);
-    strcpy(editor->Doc.Path, command_line);
+    size_t length = FullPathOf(command_line, editor->Doc.Path, sizeof editor->Doc.Path);
+    if (length >= sizeof editor->Doc.Path) {
+      editor->Doc.Path[0] = 0;
+      return WarnPathTooLong(0, command_line, length);
+    }
   }
   return 1;
 }

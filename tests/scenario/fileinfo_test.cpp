@@ -76,6 +76,34 @@ class FileInfo : public ::testing::Test {
   }
 };
 
+// A name given relative to the working folder is kept as the full path: File Information
+// names its folder, and the file is still the one written after the working folder has
+// changed (as the Open dialog changes it).
+TEST_F(FileInfo, ARelativeNameOnTheCommandLineIsKeptAsItsFullPath) {
+  char cwd[4096];
+  std::string before = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  Scenario s;
+  mkdir((s.dir() + "/sub").c_str(), 0700);
+  std::string path = make_file(s, "sub/rel.bin", 600);
+  ASSERT_EQ(chdir(s.dir().c_str()), 0);
+  s.start_with_command_line("./sub//rel.bin");
+  EXPECT_EQ(std::string(Editor->Doc.Path), path);
+  s.alt('F');
+  s.key('I');
+  ASSERT_TRUE(info_box());
+  std::vector<std::string> shown = fields(s);
+  EXPECT_EQ(shown[0], "REL.BIN");
+  EXPECT_EQ(shown[1], upper(s.dir()) + "/SUB/");
+  s.key(VK_ESCAPE);
+  ASSERT_EQ(chdir("/"), 0);
+  s.ctrl('E');
+  s.type("Q");
+  s.ctrl('S');
+  EXPECT_FALSE(s.find("Write File Block"));
+  EXPECT_EQ(Scenario::read_file(path)[0], 'Q');
+  if (chdir(before.c_str()) != 0) ADD_FAILURE() << "cannot return to " << before;
+}
+
 TEST_F(FileInfo, ShowsTheOpenFilesNameFolderSizeAccessAndLastChange) {
   Scenario s;
   std::string path = make_file(s, "dump.bin", 1536);
