@@ -224,7 +224,12 @@ int16_t PrintFile(HWND hwnd, FileState* doc) {
                                     CancelBoxProc, reinterpret_cast<LPARAM>(doc));
       EnableWindow(hwnd, FALSE);
       SetAbortProc(dc, PrintAbortProc);
-      if (StartDoc(dc, &info) == SP_ERROR) {
+      // A job the user called off before it began (the Print To File box cancelled) ends
+      // as quietly as a cancelled Print dialog; any other refusal is a failure.
+      int job = StartDoc(dc, &info);
+      if (job == SP_USERABORT) {
+        result = 0;
+      } else if (job <= 0) {
         result = WarnBox(hwnd, kCaption, "Can't start the printer job!");
       } else {
         result = 1;

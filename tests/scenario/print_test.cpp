@@ -173,11 +173,19 @@ TEST_F(PrintTest, NineRecordsGiveThreePagesUnderTheHeaderAndDocumentName) {
   ask = s.find("Print To File");
   ASSERT_TRUE(ask);
   EXPECT_EQ(s.text(GetDlgItem(ask, IDC_PRINTTOFILE_NAME)), out_dir + "/rec9.bin - Bytana.pdf");
+  int beeps = s.beeps();
   s.key(VK_ESCAPE);
-  // Cancelling the file's box is the printer's failure to start the job, told in a box.
-  ASSERT_TRUE(s.find("Bytana"));
-  s.key(VK_RETURN);
+  // Cancelling the file's box calls the job off as quietly as a cancelled Print dialog:
+  // no box, the Printing box gone, nothing written, the program takes keys again.
+  for (HWND w : win16::testing::top_level_windows())
+    EXPECT_FALSE(w != s.main_window() && IsWindowVisible(w)) << "left open: " << s.text(w);
+  EXPECT_FALSE(CancelBox);
+  EXPECT_EQ(s.beeps(), beeps);
   EXPECT_TRUE(IsWindowEnabled(s.main_window()));
+  EXPECT_FALSE(HeaderFont || BodyFont);
+  EXPECT_EQ(names_in(out_dir), std::vector<std::string>{"nine.pdf"});
+  s.key(VK_RIGHT);
+  EXPECT_EQ(Editor->Doc.Cursor, 38);
 }
 
 TEST_F(PrintTest, PagesTwoToTwoHoldRecordsFourToSeven) {

@@ -52,7 +52,7 @@ Job* job_of(HDC dc);
 
 // The "Print To File" dialog: asks for the PDF file of a document, starting from a
 // name made of the document's name in the folder of the last file. Empty when the user
-// cancelled.
-std::string ask_output_file(HWND owner, const std::string& document);
+// cancelled (and `cancelled` is then set) or the box could not be shown.
+std::string ask_output_file(HWND owner, const std::string& document, bool* cancelled);
 
 }  // namespace win16::print

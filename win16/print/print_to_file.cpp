@@ -123,8 +123,9 @@ std::string file_name_of(const std::string& document) {
 
 }  // namespace
 
-std::string ask_output_file(HWND owner, const std::string& document) {
+std::string ask_output_file(HWND owner, const std::string& document, bool* cancelled) {
   AskState s;
+  *cancelled = false;
   char folder[1024];
   GetProfileString(kSection, "Folder", "", folder, sizeof folder);
   s.folder = is_folder(folder) ? folder : home_folder();
@@ -134,7 +135,10 @@ std::string ask_output_file(HWND owner, const std::string& document) {
   HWND active = GetActiveWindow();
   int result = DialogBoxParam(0, MAKEINTRESOURCE(IDD_PRINTTOFILE), active ? active : owner,
                               ask_proc, reinterpret_cast<LPARAM>(&s));
-  if (result != IDOK) return {};
+  if (result != IDOK) {
+    *cancelled = result == IDCANCEL;
+    return {};
+  }
   WriteProfileString(kSection, "Folder", parent_of(s.chosen).c_str());
   return s.chosen;
 }

@@ -377,10 +377,12 @@ int StartDoc(HDC dc, const DOCINFO* info) {
   job->pages = 0;
   job->behind = 0;
   if (job->printer.pdf_file) {
+    bool cancelled = false;
     job->target = info->lpszOutput && *info->lpszOutput
                       ? std::string(info->lpszOutput)
-                      : ask_output_file(job->owner, job->title);
-    if (job->target.empty()) return SP_ERROR;
+                      : ask_output_file(job->owner, job->title, &cancelled);
+    // The user who cancels the file's box has changed their mind: that is no failure.
+    if (job->target.empty()) return cancelled ? SP_USERABORT : SP_ERROR;
   } else if (!cups_accepts(job->printer, nullptr)) {
     return SP_ERROR;
   }

@@ -485,8 +485,9 @@ typedef struct tagDOCINFO {
 #define SP_OUTOFDISK (-4)
 #define SP_OUTOFMEMORY (-5)
 
-// The job's number (positive) or SP_ERROR: the printer is gone or refuses jobs, the
-// output file cannot be made, or the user cancelled the "Print To File" dialog.
+// The job's number (positive); SP_USERABORT when the user cancelled the "Print To File"
+// dialog; SP_ERROR when the printer is gone or refuses jobs or the output file cannot be
+// made.
 int StartDoc(HDC dc, const DOCINFO* info);
 int StartPage(HDC dc);  // > 0 on success
 int EndPage(HDC dc);    // >= 0 on success, else an SP_ code
