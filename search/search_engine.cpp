@@ -15,8 +15,11 @@
 // Two things the plain loop would do wrong are not done. A window whose read failed does
 // not hold the file's bytes, so its positions are not compared: what is left in the
 // buffer must never match. And a read that comes back short means that the file is now
-// shorter than when it was opened: every later window would fail too, each with its own
-// box that Escape cannot stop, so the search ends after the first box.
+// shorter than when it was opened: the bytes it did return are still the file's and are
+// compared (never the ones it did not return); a match among them is shown as any match,
+// since it comes before every byte that is missing. Otherwise every later window would
+// fail too, each with its own box that Escape cannot stop, so the search ends after the
+// first box.
 #include <cstring>
 
 #include "search/search.h"
@@ -79,30 +82,28 @@ int16_t StopRequested(HWND hwnd) {
   return msg.wParam == VK_ESCAPE || msg.wParam == 3;
 }
 
-// SearchBlock's work; `short_read` tells the caller that the file ended before the bytes
-// it had when it was opened.
-static int16_t ReadSearchWindow(HWND hwnd, FileState* doc, uint32_t offset, uint32_t count, BYTE* buffer,
-                                int16_t* short_read) {
-  const char* format = nullptr;
-  *short_read = 0;
-  if (_llseek(doc->FileHandle, static_cast<LONG>(offset), 0) == -1) {
-    format = "Error detected seeking 0x%06lX\r\rError Code: %d";
-  } else {
-    LONG got = _hread(doc->FileHandle, buffer, static_cast<LONG>(count));
-    if (got < static_cast<LONG>(count)) {
-      format = "Error detected reading from location 0x%06lX\r\rError Code: %d";
-      *short_read = got >= 0;
-    }
-  }
-  if (!format) return 1;
+// SearchBlock's read: the format of its failure, or null. `got` is the number of bytes
+// the read returned, -1 when the seek or the read failed; fewer than `count` means that
+// the file ended before the bytes it had when it was opened.
+static const char* ReadSearchWindow(FileState* doc, uint32_t offset, uint32_t count, BYTE* buffer, LONG* got) {
+  *got = -1;
+  if (_llseek(doc->FileHandle, static_cast<LONG>(offset), 0) == -1) return "Error detected seeking 0x%06lX\r\rError Code: %d";
+  *got = _hread(doc->FileHandle, buffer, static_cast<LONG>(count));
+  if (*got < static_cast<LONG>(count)) return "Error detected reading from location 0x%06lX\r\rError Code: %d";
+  return nullptr;
+}
+
+// The "Search Block" box of a failed window, with the code of the call that failed.
+static int16_t ReportSearchBlock(HWND hwnd, FileState* doc, const char* format, uint32_t offset) {
   OpenFile(doc->Path, &doc->OpenInfo, OF_PARSE);
   return WarnBox(hwnd, "Search Block", format, static_cast<unsigned long>(offset),
                  static_cast<int>(doc->OpenInfo.nErrCode));
 }
 
 int16_t SearchBlock(HWND hwnd, FileState* doc, uint32_t offset, uint32_t count, BYTE* buffer) {
-  int16_t short_read;
-  return ReadSearchWindow(hwnd, doc, offset, count, buffer, &short_read);
+  LONG got;
+  const char* format = ReadSearchWindow(doc, offset, count, buffer, &got);
+  return format ? ReportSearchBlock(hwnd, doc, format, offset) : 1;
 }
 
 // Shows the record that holds the match at `position` with the cursor on its first byte.
@@ -149,23 +150,26 @@ int16_t SearchFile(HWND hwnd, FileState* doc, int16_t from_dialog) {
       return WarnBox(hwnd, "Search", "%s search canceled!", hex ? "Hexadecimal" : "String");
     }
     int32_t count = size - w < SEARCH_WINDOW ? size - w : SEARCH_WINDOW;
-    int16_t short_read;
-    if (!ReadSearchWindow(hwnd, doc, static_cast<uint32_t>(w), static_cast<uint32_t>(count), window,
-                          &short_read)) {
-      if (short_read) {
-        SetCursor(previous);
-        return 0;
-      }
-      continue;  // that window's bytes are unknown: none of its positions can match
-    }
+    LONG got;
+    const char* failure = ReadSearchWindow(doc, static_cast<uint32_t>(w), static_cast<uint32_t>(count), window, &got);
     int32_t final_position = w + SEARCH_WINDOW - 1 - length < last ? w + SEARCH_WINDOW - 1 - length : last;
+    // A failed read leaves none of the window's bytes known; a short one, those it returned.
+    if (failure && final_position > w + got - length) final_position = w + got - length;
     int32_t positions = final_position - w + 1;
-    int32_t at = folded ? FindFolded(window, positions, pattern, length)
-                        : FindExact(window, positions, pattern, length);
+    int32_t at = positions <= 0 ? -1
+                 : folded       ? FindFolded(window, positions, pattern, length)
+                                : FindExact(window, positions, pattern, length);
     if (at >= 0) {
       ShowMatch(hwnd, doc, static_cast<uint32_t>(w + at));
       SetCursor(previous);
       return 1;
+    }
+    if (failure) {
+      ReportSearchBlock(hwnd, doc, failure, static_cast<uint32_t>(w));
+      if (got >= 0) {
+        SetCursor(previous);
+        return 0;
+      }
     }
   }
   SetCursor(previous);

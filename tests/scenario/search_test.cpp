@@ -546,6 +546,7 @@ TEST(Search, AFileCutBehindTheProgramsBackShowsOneBoxAndTheSearchEnds) {
   std::string text = f.shown();
   // Windows move on by 254: the first that reaches past the new end starts at 783.
   EXPECT_TRUE(has(text, "Error detected reading from location 0x00030F")) << text;
+  EXPECT_TRUE(has(text, "Error Code: 38")) << text;  // end of file
   f.s->key(VK_RETURN);
   // No further box: the search has ended, nothing moved.
   EXPECT_FALSE(f.s->find("Search Block"));
@@ -553,6 +554,41 @@ TEST(Search, AFileCutBehindTheProgramsBackShowsOneBoxAndTheSearchEnds) {
   EXPECT_EQ(f.position(), 20);
   EXPECT_EQ(f.doc().CurrentRecord, 0);
   EXPECT_EQ(f.s->host().cursor(), Cursor::Arrow);
+}
+
+// The bytes a short read did return are still the file's: they are searched, and only
+// then is the short read reported, with the code for the end of the file.
+TEST(Search, TheBytesOfACutFileThatAShortReadReturnsAreSearched) {
+  std::string content = with(filler(2048), 900, "XQ");
+  SearchScenario f(content);
+  ASSERT_EQ(win16::testing::ResizeFileBehindBack(f.path.c_str(), 1000), 0);
+  f.shown();
+  f.find(CMD_FINDSTRING, "XQ", true);
+  // Windows move on by 254: the one at 762 comes back with 238 bytes, XQ among them. The
+  // record that holds it is cut too, and its read says so.
+  EXPECT_FALSE(f.s->find("Search Block"));
+  ASSERT_TRUE(f.s->find("Read File Block"));
+  std::string text = f.shown();
+  EXPECT_TRUE(has(text, "Error detected reading from block 0x0003")) << text;
+  EXPECT_TRUE(has(text, "Error Code: 38")) << text;  // end of file
+  f.s->key(VK_RETURN);
+  EXPECT_EQ(f.position(), 900);
+  EXPECT_EQ(f.s->host().cursor(), Cursor::Arrow);
+  // A pattern that is not among them: the short read is reported, with the same code,
+  // and the search ends there.
+  MoveCursor(f.main(), 0);
+  f.s->key(VK_PRIOR, MOD_CTRL);
+  f.s->settle();
+  f.shown();
+  f.find(CMD_FINDSTRING, "QX", true);
+  ASSERT_TRUE(f.s->find("Search Block"));
+  text = f.shown();
+  EXPECT_TRUE(has(text, "Error detected reading from location 0x0002FA")) << text;
+  EXPECT_TRUE(has(text, "Error Code: 38")) << text;
+  f.s->key(VK_RETURN);
+  EXPECT_FALSE(f.s->find("Search Block"));
+  EXPECT_FALSE(f.s->find("Search"));
+  EXPECT_EQ(f.doc().CurrentRecord, 0);
 }
 
 TEST(Search, ASeekFailureIsReportedWithItsOffset) {

@@ -101,6 +101,11 @@ TEST_F(Files, OpenSeekReadWriteAsTheProgramDoes) {
   unsigned char record[256];
   EXPECT_EQ(_lread(h, record, 256), 44u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 44), want.substr(256));
+  EXPECT_EQ(parsed_error(path), 38u);  // stopped at the end of file, short of the count
+  EXPECT_EQ(_llseek(h, 0, 0), 0);
+  EXPECT_EQ(_lread(h, record, 256), 256u);
+  EXPECT_EQ(parsed_error(path), 0u);
+  EXPECT_EQ(_lread(h, record, 256), 44u);
   EXPECT_EQ(_lread(h, record, 256), 0u);
   EXPECT_EQ(parsed_error(path), 38u);  // end of file: no bytes, no failure
   EXPECT_EQ(_llseek(h, 1000, 0), 1000);

@@ -121,7 +121,9 @@ int64_t read_bytes(FileObject& f, unsigned char* out, int64_t count) {
     f.last_wait = task_waits();
   }
   f.position += done;
-  set_last_error(done == 0 ? kHandleEof : kNoError);
+  // A read that stops at the end of the file before the count leaves "end of file", so
+  // that a caller who takes the short read for a failure can tell why.
+  set_last_error(done < count ? kHandleEof : kNoError);
   return done;
 }
 

@@ -6,7 +6,8 @@
 //   and reading there gives 0 bytes; writing there extends the file with zeros.
 // - Failures leave a DOS error code: OpenFile puts it in OFSTRUCT.nErrCode, and every
 //   call records the code of its outcome for the thread (0 on success, 38 "end of file"
-//   when a read delivers no bytes). OpenFile with OF_PARSE reports that last code in
+//   when a read stops at the end of the file, delivering fewer bytes than asked for or
+//   none). OpenFile with OF_PARSE reports that last code in
 //   nErrCode, so a program that calls OF_PARSE after a failed seek, read or write learns
 //   why it failed. Codes: 1 invalid function (bad seek origin, locks not supported),
 //   2 file not found, 3 path not found (missing folder, a file used as a folder, a name
