@@ -29,6 +29,7 @@
 #include "session_oracle.h"
 
 using bytana::test::Scenario;
+using bytana::test::Does;
 using bytana::test::Session;
 using win16::host::MOD_CTRL;
 using win16::testing::FailSystemCall;
@@ -99,7 +100,7 @@ void FindScript(Session& x, const std::function<void()>& arm) {
         << "a search that reported no failure did not stop at the match";
   }
   x.edit('m');
-  x.step([&] { x.s->ctrl('S'); }, true);
+  x.step([&] { x.s->ctrl('S'); }, Does::Save);
 }
 
 // Ctrl+P with a changed record on screen, OK in the Print dialog and the output path in
@@ -160,32 +161,32 @@ void Arm(int nth, const Fault* fault) {
 
 const std::vector<Script>& Scripts() {
   static const std::vector<Script> scripts = {
-      {"open", [](Session& x, auto arm) { arm(); x.start(); x.edit('a'); x.step([&] { x.s->ctrl('S'); }, true); }},
+      {"open", [](Session& x, auto arm) { arm(); x.start(); x.edit('a'); x.step([&] { x.s->ctrl('S'); }, Does::Save); }},
       {"PgDn", [](Session& x, auto arm) {
          x.start(); arm();
          x.step([&] { x.s->key(VK_NEXT); });
          x.edit('b');
-         x.step([&] { x.s->ctrl('S'); }, true);
+         x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
       {"Ctrl+PgDn", [](Session& x, auto arm) {
          x.start(); arm();
          x.step([&] { x.s->key(VK_NEXT, MOD_CTRL); });
          x.edit('c');
-         x.step([&] { x.s->ctrl('S'); }, true);
+         x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
       {"Revert", [](Session& x, auto arm) {
          x.start(); arm();
          x.edit('d');
-         x.step([&] { x.s->ctrl('R'); });
+         x.step([&] { x.s->ctrl('R'); }, Does::Revert);
          x.edit('e');
-         x.step([&] { x.s->ctrl('S'); }, true);
+         x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
       {"Save", [](Session& x, auto arm) {
          x.start(); arm();
          x.edit('f');
-         x.step([&] { x.s->ctrl('S'); }, true);
+         x.step([&] { x.s->ctrl('S'); }, Does::Save);
          x.edit('g');
-         x.step([&] { x.s->ctrl('S'); }, true);
+         x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
       {"leaving a changed record", [](Session& x, auto arm) {
          x.start(); arm();

@@ -1,12 +1,15 @@
-// Random sessions: seeded random user actions through the harness (keys, clicks in the
-// grids, the scroll bar, typing in both modes, Save, Revert, Yes/No/Cancel answers, Open
-// and Close, Goto and Find), with the model of the file as oracle. After every action:
-// the file keeps its length and holds exactly the model, at most one file handle is open,
-// the handle table does not grow without bound, and the program answers (no hang).
+// Random sessions: seeded random user actions through the harness (keys, clicks anywhere
+// in the client area, toolbar included, the scroll bar, typing in both modes, Save from
+// its key, menu item and toolbar button, Revert from its key and menu item, Yes/No/Cancel
+// answers, Open and Close, Goto and Find), with the model of the file as oracle. After
+// every action: the file keeps its length and holds exactly the model, at most one file
+// handle is open, the handle table does not grow without bound, and the program answers
+// (no hang).
 //
 // 10 sessions of 1,000 actions each run in the suite. BYTANA_SESSION_SEED=s replays
 // session s alone, BYTANA_SESSION_ACTIONS=n makes each session n actions long, and
-// BYTANA_SESSIONS=k runs k sessions (scripts/random_sessions.sh runs long ones).
+// BYTANA_SESSIONS=k runs k sessions (scripts/random_sessions.sh runs long ones, a process
+// for each seed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,9 +79,12 @@ std::string Act(Session& x, Random& r) {
       x.step([&] { s.key(VK_ESCAPE); });
       return "Esc";
     case 8: {
+      // A click lands where it lands: on the toolbar's Save button it saves.
       int px = r.below(600), py = r.below(300);
-      x.step([&] { s.click(main, px, py); });
-      return "click " + std::to_string(px) + "," + std::to_string(py);
+      bytana::test::Does does = x.click_does(px, py);
+      x.step([&] { s.click(main, px, py); }, does);
+      return "click " + std::to_string(px) + "," + std::to_string(py) +
+             (does == bytana::test::Does::Save ? " (Save)" : "");
     }
     case 9: {
       static const uint16_t kPages[] = {VK_NEXT, VK_PRIOR};
@@ -99,12 +105,28 @@ std::string Act(Session& x, Random& r) {
       });
       return "scroll " + std::to_string(code);
     }
-    case 11: case 12:
-      x.step([&] { s.ctrl('S'); }, true);
-      return "Save";
-    case 13:
-      x.step([&] { s.ctrl('R'); });
-      return "Revert";
+    case 11: case 12: {
+      // Save by its key, its menu item or its toolbar button. The menu is used only where
+      // the item can be chosen, so that no menu is left open to take later keys.
+      int way = r.below(3);
+      if (way == 1 && !s.menu_enabled(CMD_SAVE)) way = 0;
+      HWND button = GetDlgItem(main, TOOL_SAVE);
+      x.step([&] {
+        if (way == 0) s.ctrl('S');
+        if (way == 1) { s.alt('F'); s.key('S'); }
+        if (way == 2) s.click(button, 10, 10);
+      }, bytana::test::Does::Save);
+      return way == 0 ? "Save (Ctrl+S)" : way == 1 ? "Save (menu)" : "Save (toolbar)";
+    }
+    case 13: {
+      int way = r.below(2);
+      if (way == 1 && !s.menu_enabled(CMD_REVERT)) way = 0;
+      x.step([&] {
+        if (way == 0) s.ctrl('R');
+        else { s.alt('F'); s.key('R'); }
+      }, bytana::test::Does::Revert);
+      return way == 0 ? "Revert (Ctrl+R)" : "Revert (menu)";
+    }
     case 14:
       x.step([&] { s.ctrl('W'); });
       return "Close";
@@ -157,7 +179,7 @@ std::string Act(Session& x, Random& r) {
 }
 
 struct Totals {
-  unsigned long actions = 0, with_file = 0, saves = 0, boxes = 0;
+  unsigned long actions = 0, with_file = 0, saves = 0, reverts = 0, boxes = 0;
 } totals;
 
 void RunSession(unsigned seed, unsigned long actions) {
@@ -192,6 +214,7 @@ void RunSession(unsigned seed, unsigned long actions) {
     }
   }
   totals.saves += x.saves;
+  totals.reverts += x.reverts;
   totals.boxes += static_cast<unsigned long>(x.boxes);
   x.finish_and_check("seed " + std::to_string(seed) + " at its end");
 }
@@ -200,18 +223,21 @@ void RunSession(unsigned seed, unsigned long actions) {
 
 TEST(RandomSessions, TheFileAlwaysHoldsWhatTheUserSaved) {
   unsigned long actions = Env("BYTANA_SESSION_ACTIONS", 1000);
-  if (const char* seed = getenv("BYTANA_SESSION_SEED"); seed && *seed) {
-    RunSession(static_cast<unsigned>(strtoul(seed, nullptr, 10)), actions);
-    return;
-  }
   unsigned long sessions = Env("BYTANA_SESSIONS", 10);
-  for (unsigned seed = 1; seed <= sessions; ++seed) {
-    RunSession(seed, actions);
-    if (HasFailure()) {
-      printf("failing seed: %u (replay with BYTANA_SESSION_SEED=%u)\n", seed, seed);
-      return;
+  const char* seed = getenv("BYTANA_SESSION_SEED");
+  if (seed && *seed) {
+    sessions = 1;
+    RunSession(static_cast<unsigned>(strtoul(seed, nullptr, 10)), actions);
+  } else {
+    for (unsigned s = 1; s <= sessions; ++s) {
+      RunSession(s, actions);
+      if (HasFailure()) {
+        printf("failing seed: %u (replay with BYTANA_SESSION_SEED=%u)\n", s, s);
+        return;
+      }
     }
   }
-  printf("[ random sessions ] %lu sessions, %lu actions (%lu with the file open), %lu saves, %lu boxes\n",
-         sessions, totals.actions, totals.with_file, totals.saves, totals.boxes);
+  if (HasFailure()) return;
+  printf("[ random sessions ] %lu sessions, %lu actions (%lu with the file open), %lu saves, %lu reverts, %lu boxes\n",
+         sessions, totals.actions, totals.with_file, totals.saves, totals.reverts, totals.boxes);
 }

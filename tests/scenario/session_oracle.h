@@ -1,11 +1,15 @@
 // A user session on one file with a model of what the file must hold, for the fault
 // matrix and the random sessions.
 //
-// The model is the file as it was made, changed only when the user confirmed a save (Save,
-// or Yes to "File Block Changed") and no failure was reported for it: then the record the
-// user saw is what the file holds at that place. Every box that comes is answered as a
-// user would: warnings with Enter, "save the changes?" as the session says (Yes unless
-// told otherwise), another program's change is never overwritten (No), Revert with OK.
+// The model is the file as it was made, changed only when the user confirmed a save and no
+// failure was reported for it: then the record the user saw is what the file holds at
+// that place. A record is saved by the Save command (its key, its menu item, its toolbar
+// button, wherever a click lands on it) or by Yes to "File Block Changed", whatever asked
+// it; a record reverted (Revert from its key or menu item, then OK, or at once for a
+// record that could not be read) must then show what the model holds there. Every box
+// that comes is answered as a user would: warnings with Enter, "save the changes?" as the
+// session says (Yes unless told otherwise), another program's change is never overwritten
+// (No), Revert as the session says (OK unless told otherwise).
 #pragma once
 
 #include <fcntl.h>
@@ -31,6 +35,9 @@ inline std::string SessionPattern(size_t n, unsigned seed = 0) {
   return s;
 }
 
+// What an action does to the record, as the user means it.
+enum class Does { Nothing, Save, Revert };
+
 struct Session {
   std::unique_ptr<Scenario> s;
   std::string path;
@@ -39,8 +46,10 @@ struct Session {
   bool revert_answer = true;  // the answer to "Revert to Saved"
   bool saw_write_failure = false;
   bool saved_attempted = false;
+  bool revert_confirmed = false;
   int boxes = 0;              // boxes answered in the session
   unsigned long saves = 0;    // saves confirmed that reported no failure
+  unsigned long reverts = 0;  // records reverted and checked against the model
 
   explicit Session(size_t size = 1000, unsigned seed = 0) {
     s = std::make_unique<Scenario>(ScenarioOptions{});
@@ -67,6 +76,7 @@ struct Session {
           s->key(VK_RETURN);
         }
       } else if (s->find("Revert to Saved")) {
+        revert_confirmed = revert_confirmed || revert_answer;
         s->click_button("Revert to Saved", revert_answer ? "OK" : "Cancel");
       } else if (s->find("Search Block")) {
         // A search window that could not be read: OK, and the search goes on.
@@ -124,21 +134,42 @@ struct Session {
     return 0;
   }
 
+  // The toolbar button under a click at (x, y) in the main window's client area, when it
+  // takes the click: a click on the Save button saves as the menu's Save does.
+  Does click_does(int x, int y) {
+    HWND main = s->main_window();
+    HWND save = GetDlgItem(main, TOOL_SAVE);
+    POINT at = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    HWND hit = ChildWindowFromPoint(main, at);
+    return hit && hit == save && IsWindowVisible(save) && IsWindowEnabled(save) ? Does::Save : Does::Nothing;
+  }
+
   // One user step: the action, then its boxes. A confirmed save that reported no failure
-  // puts the record as the user saw it into the model.
-  void step(const std::function<void()>& act, bool is_save = false) {
+  // puts the record as the user saw it into the model; a record reverted is checked
+  // against the model.
+  void step(const std::function<void()>& act, Does does = Does::Nothing) {
     bool was_open = open();
     bool modified = was_open && doc().Modified && !doc().NotRead;
+    bool not_read = was_open && doc().NotRead;
     uint16_t record = was_open ? static_cast<uint16_t>(doc().CurrentRecord) : 0;
     std::string shown = was_open ? std::string(reinterpret_cast<const char*>(doc().RecordBuffer), 256) : "";
     saw_write_failure = false;
     saved_attempted = false;
+    revert_confirmed = false;
     act();
     answer_boxes();
-    if (is_save && modified) saved_attempted = true;
-    if (!modified || !saved_attempted) return;
     size_t at = static_cast<size_t>(record) * 256;
-    size_t n = std::min<size_t>(256, model.size() - at);
+    size_t n = was_open ? std::min<size_t>(256, model.size() - at) : 0;
+    // Revert reads the record again: at once when it could not be read, else after OK.
+    if (does == Does::Revert && (revert_confirmed || not_read) && open() && !doc().NotRead &&
+        doc().CurrentRecord == static_cast<int16_t>(record)) {
+      std::string now(reinterpret_cast<const char*>(doc().RecordBuffer), 256);
+      EXPECT_EQ(now, model.substr(at, n) + std::string(256 - n, '\0')) << "record " << record << " after Revert";
+      EXPECT_FALSE(doc().Modified) << "record " << record << " after Revert";
+      ++reverts;
+    }
+    if (does == Does::Save && modified) saved_attempted = true;
+    if (!modified || !saved_attempted) return;
     if (!saw_write_failure) {
       model.replace(at, n, shown.substr(0, n));
       ++saves;
