@@ -16,7 +16,7 @@ if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
 else
   targets=(profile_fuzz help_fuzz rc_fuzz picture_fuzz cmdline_fuzz wvsprintf_fuzz paste_fuzz goto_fuzz
-    pattern_fuzz)
+    pattern_fuzz intl_fuzz print_fields_fuzz print_to_file_fuzz open_name_fuzz)
 fi
 out="$build/fuzz"
 mkdir -p "$out/crashes" "$out/logs"

@@ -241,27 +241,23 @@ void accept(HWND dlg, OpenState* s, const std::string& path) {
 }
 
 // What OK does with a name: a pattern, a folder, or the file chosen.
-void take_name(HWND dlg, OpenState* s, std::string text) {
-  size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
-  text = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
-  if (text.empty()) return;
-  if (has_wildcard(text)) {
-    std::string where = folder_of(text);
-    std::string pattern = where.empty() ? text : name_of(text);
-    std::string folder =
-        where.empty() ? s->folder : on_disk(resolve_path(s->folder, where, s->home));
+void take_name(HWND dlg, OpenState* s, const std::string& text) {
+  TypedName typed = parse_typed_name(text, s->folder, s->home);
+  if (typed.kind == TypedName::Blank) return;
+  if (typed.kind == TypedName::Pattern) {
+    std::string folder = typed.folder.empty() ? s->folder : on_disk(typed.folder);
     std::vector<std::string> old = s->typed;
-    s->typed = split_patterns(pattern);
+    s->typed = typed.patterns;
     if (!enter_folder(dlg, s, folder)) {
       s->typed = old;
       back_to_name(dlg);
       return;
     }
-    set_name_field(dlg, pattern, true);
+    set_name_field(dlg, typed.pattern, true);
     return;
   }
   // A name typed in cp1252 that is not there as typed may name a UTF-8 file or folder.
-  std::string path = on_disk(resolve_path(s->folder, text, s->home));
+  std::string path = on_disk(typed.path);
   if (is_folder(path)) {
     if (enter_folder(dlg, s, path))
       set_name_field(dlg, join_patterns(s->typed), true);

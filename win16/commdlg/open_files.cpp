@@ -152,6 +152,24 @@ std::string resolve_path(const std::string& base, const std::string& path,
   return out.empty() ? "/" : out;
 }
 
+TypedName parse_typed_name(const std::string& text, const std::string& folder, const std::string& home) {
+  TypedName out;
+  size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+  if (a == std::string::npos) return out;
+  std::string typed = text.substr(a, b - a + 1);
+  if (has_wildcard(typed)) {
+    std::string where = folder_of(typed);
+    out.kind = TypedName::Pattern;
+    out.pattern = where.empty() ? typed : name_of(typed);
+    out.patterns = split_patterns(out.pattern);
+    if (!where.empty()) out.folder = resolve_path(folder, where, home);
+    return out;
+  }
+  out.kind = TypedName::Path;
+  out.path = resolve_path(folder, typed, home);
+  return out;
+}
+
 std::string folder_of(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";

@@ -37,6 +37,19 @@ int compare_names(const std::string& a, const std::string& b);
 // An absolute, lexically normal path without a final "/" (except the root itself):
 // `path` taken relative to `base` unless it is absolute; "~" and "~/..." stand for `home`.
 std::string resolve_path(const std::string& base, const std::string& path, const std::string& home);
+// What OK makes of the text in the name field. Blanks around it are dropped; a text with
+// "*" or "?" is a pattern (a list split at ";") to show, in the folder its folder part
+// names (taken as resolve_path takes it), or in the current one when it has none; any
+// other text is the path of a file or folder, taken in `folder` unless it is absolute.
+struct TypedName {
+  enum Kind { Blank, Pattern, Path } kind = Blank;
+  std::string pattern;                // the pattern part as typed
+  std::vector<std::string> patterns;  // and split
+  std::string folder;                 // the pattern's folder; "" for the current one
+  std::string path;                   // the path named
+};
+TypedName parse_typed_name(const std::string& text, const std::string& folder, const std::string& home);
+
 // The folder part of a path ("/a/b" for "/a/b/c", "/" for "/c"); "" when it has none.
 std::string folder_of(const std::string& path);
 // The last part of a path ("c" for "/a/b/c").

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commdlg/commdlg_internal.h"
+#include "commdlg/print_fields.h"
 #include "kernel/resources.h"
 #include "print/printers.h"
 #include "win16/commdlg_ids.h"
@@ -26,8 +27,6 @@
 
 namespace win16::commdlg {
 namespace {
-
-constexpr unsigned kMaxCopies = 9999;
 
 struct PrintState {
   PRINTDLG* pd = nullptr;
@@ -149,17 +148,12 @@ void set_number(HWND dlg, int id, unsigned value) {
   SetDlgItemText(dlg, id, text);
 }
 
-// A whole number typed in a field; false when the field holds anything else.
-bool read_number(HWND dlg, int id, unsigned long& out) {
-  char text[32];
+// The text of a field as OK reads it: its first kPrintFieldRead characters, which is more
+// than the field shows (it takes no more than fits its width).
+std::string field_text(HWND dlg, int id) {
+  char text[kPrintFieldRead + 1];
   GetDlgItemText(dlg, id, text, sizeof text);
-  std::string t = text;
-  size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-  if (a == std::string::npos) return false;
-  t = t.substr(a, b - a + 1);
-  if (t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return false;
-  out = strtoul(t.c_str(), nullptr, 10);
-  return true;
+  return text;
 }
 
 void refuse(HWND dlg, int id, const char* text) {
@@ -171,28 +165,37 @@ void refuse(HWND dlg, int id, const char* text) {
 
 void on_ok(HWND dlg, PrintState* s) {
   PRINTDLG* pd = s->pd;
-  bool pages = IsDlgButtonChecked(dlg, IDC_PRINT_PAGES) != 0;
-  unsigned long from = pd->nFromPage, to = pd->nToPage, copies = 1;
-  if (pages) {
-    char range[160];
-    snprintf(range, sizeof range, "This value is not within the page range.\rEnter a number between %u and %u.",
-             pd->nMinPage, pd->nMaxPage);
-    if (!read_number(dlg, IDC_PRINT_FROM, from) || from < pd->nMinPage || from > pd->nMaxPage)
+  PrintFields fields;
+  fields.pages = IsDlgButtonChecked(dlg, IDC_PRINT_PAGES) != 0;
+  fields.from = field_text(dlg, IDC_PRINT_FROM);
+  fields.to = field_text(dlg, IDC_PRINT_TO);
+  fields.copies = field_text(dlg, IDC_PRINT_COPIES);
+  fields.min_page = pd->nMinPage;
+  fields.max_page = pd->nMaxPage;
+  PrintChoice choice;
+  char range[160];
+  snprintf(range, sizeof range, "This value is not within the page range.\rEnter a number between %u and %u.",
+           pd->nMinPage, pd->nMaxPage);
+  switch (check_print_fields(fields, &choice)) {
+    case PrintRefusal::From:
       return refuse(dlg, IDC_PRINT_FROM, range);
-    if (!read_number(dlg, IDC_PRINT_TO, to) || to < pd->nMinPage || to > pd->nMaxPage)
+    case PrintRefusal::To:
       return refuse(dlg, IDC_PRINT_TO, range);
-    if (from > to)
+    case PrintRefusal::Order:
       return refuse(dlg, IDC_PRINT_FROM,
                     "The From page is after the To page.\rEnter a From page that is not after the "
                     "To page.");
+    case PrintRefusal::Copies:
+      return refuse(dlg, IDC_PRINT_COPIES, "Enter a number of copies between 1 and 9999.");
+    case PrintRefusal::None:
+      break;
   }
-  if (!read_number(dlg, IDC_PRINT_COPIES, copies) || copies < 1 || copies > kMaxCopies)
-    return refuse(dlg, IDC_PRINT_COPIES, "Enter a number of copies between 1 and 9999.");
+  unsigned long copies = choice.copies;
   pd->Flags &= ~(PD_SELECTION | PD_PAGENUMS);
-  if (pages) {
+  if (fields.pages) {
     pd->Flags |= PD_PAGENUMS;
-    pd->nFromPage = static_cast<UINT>(from);
-    pd->nToPage = static_cast<UINT>(to);
+    pd->nFromPage = static_cast<UINT>(choice.from);
+    pd->nToPage = static_cast<UINT>(choice.to);
   } else if (IsDlgButtonChecked(dlg, IDC_PRINT_SELECTION)) {
     pd->Flags |= PD_SELECTION;
   }

@@ -55,4 +55,11 @@ Job* job_of(HDC dc);
 // cancelled (and `cancelled` is then set) or the box could not be shown.
 std::string ask_output_file(HWND owner, const std::string& document, bool* cancelled);
 
+// The box's reading of its name field: the path a text typed there stands for, blanks
+// around it dropped; "~" is the home folder and "~/..." a name in it; an absolute name
+// stays as it is; any other name is taken in `folder`. Empty for a blank text.
+std::string output_path_of(const std::string& text, const std::string& folder, const std::string& home);
+// The folder part of a path ("/" for "/x", "." when it has none).
+std::string parent_of(const std::string& path);
+
 }  // namespace win16::print

@@ -39,16 +39,16 @@ bool is_folder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string trimmed(std::string s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
+}  // namespace
 
-std::string resolve(const AskState& s, const std::string& typed) {
-  if (typed == "~") return home_folder();
-  if (typed.rfind("~/", 0) == 0) return home_folder() + typed.substr(1);
-  if (!typed.empty() && typed[0] == '/') return typed;
-  return (s.folder == "/" ? "" : s.folder) + "/" + typed;
+std::string output_path_of(const std::string& text, const std::string& folder, const std::string& home) {
+  size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+  if (a == std::string::npos) return {};
+  std::string typed = text.substr(a, b - a + 1);
+  if (typed == "~") return home;
+  if (typed.rfind("~/", 0) == 0) return home + typed.substr(1);
+  if (typed[0] == '/') return typed;
+  return (folder == "/" ? "" : folder) + "/" + typed;
 }
 
 std::string parent_of(const std::string& path) {
@@ -56,6 +56,8 @@ std::string parent_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+namespace {
 
 void offer_again(HWND dlg) {
   HWND edit = GetDlgItem(dlg, IDC_PRINTTOFILE_NAME);
@@ -66,13 +68,12 @@ void offer_again(HWND dlg) {
 void on_ok(HWND dlg, AskState* s) {
   char text[1024];
   GetDlgItemText(dlg, IDC_PRINTTOFILE_NAME, text, sizeof text);
-  std::string typed = trimmed(text);
-  if (typed.empty()) {
+  std::string path = output_path_of(text, s->folder, home_folder());
+  if (path.empty()) {
     MessageBeep(0);
     offer_again(dlg);
     return;
   }
-  std::string path = resolve(*s, typed);
   std::string box;
   if (is_folder(path)) {
     box = path + "\rThis is a folder.\rPlease type the name of a file.";
