@@ -6,17 +6,18 @@
 # place, which the file printer does at the end of the job by renaming it there. In the
 # same run `xxd` dumps the same file to /dev/null, the baseline of the ratio.
 #
-# Usage: real_print_bench.sh BYTANA [--runs N] [--wm] [--size BYTES] [--random] [--smoke]
-#   --runs N      jobs, each in a fresh start of the program (default 3); the best and
-#                 the median are reported against the best of as many runs of xxd
+# Usage: real_print_bench.sh BYTANA [--runs N] [--wm] [--size BYTES] [--patterned] [--smoke]
+#   --runs N      jobs, each in a fresh start of the program (default 3); their median
+#                 is reported against the median of as many runs of xxd, and the best
+#                 against the best
 #   --wm          run under openbox instead of with no window manager
 #   --size BYTES  a file of another size (default 8,388,606 bytes: 8,192 pages)
-#   --random      random bytes instead of the in-process benchmark's (its PDF is larger:
-#                 they compress less)
-#   --smoke       checks that the job comes out; the goal is reported, not enforced (the
-#                 suite runs it on machines of any speed)
+#   --patterned   the in-process benchmark's patterned bytes (every byte value in a
+#                 changing order) instead of random ones, what a binary file looks like
+#   --smoke       checks that the job comes out; the goals are reported, not enforced
+#                 (the suite runs it on machines of any speed)
 #
-# Goal (from the issue that asked for it): the job at most 3 times xxd's time.
+# Goals: the median job at most 3 times xxd's median, and the PDF at most 30 MB.
 set -euo pipefail
 
 BYTANA=$(readlink -f "$1")
@@ -25,13 +26,14 @@ RUNS=3
 WM=""
 SIZE=8388606
 SMOKE=""
-RANDOM_BYTES=""
+RANDOM_BYTES=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) RUNS=$2; shift 2 ;;
     --wm) WM=1; shift ;;
     --size) SIZE=$2; shift 2 ;;
     --random) RANDOM_BYTES=1; shift ;;
+    --patterned) RANDOM_BYTES=""; shift ;;
     --smoke) SMOKE=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -116,11 +118,12 @@ done
 
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-b=$(best "${job_times[@]}"); m=$(median "${job_times[@]}"); x=$(best "${xxd_times[@]}")
-echo "Printing $(( (SIZE + 1023) / 1024 )) pages through the real binary, $( [ -n "$WM" ] && echo openbox || echo 'no window manager'), $(nproc) cores:"
+b=$(best "${job_times[@]}"); m=$(median "${job_times[@]}")
+x=$(best "${xxd_times[@]}"); xm=$(median "${xxd_times[@]}")
+echo "Printing $(( (SIZE + 1023) / 1024 )) pages of $( [ -n "$RANDOM_BYTES" ] && echo random || echo patterned) bytes through the real binary, $( [ -n "$WM" ] && echo openbox || echo 'no window manager'), $(nproc) cores:"
 echo "  jobs (s):            ${job_times[*]}"
 echo "  xxd of the file (s): ${xxd_times[*]}"
-echo "  ratio to xxd:        $(calc "$b / $x") best, $(calc "$m / $x") median (goal <= 3)"
-echo "  PDF size:            $(calc "$size / 1000000") MB"
+echo "  ratio to xxd:        $(calc "$m / $xm") median to median (goal <= 3), $(calc "$b / $x") best to best"
+echo "  PDF size:            $(calc "$size / 1000000") MB (goal <= 30)"
 [ -n "$SMOKE" ] && exit 0
-awk -v r="$(calc "$b / $x")" 'BEGIN {exit !(r <= 3)}'
+awk -v r="$(calc "$m / $xm")" -v s="$size" 'BEGIN {exit !(r <= 3 && s <= 30000000)}'

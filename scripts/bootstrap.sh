@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev zlib1g-dev
+  libharfbuzz-dev
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils openbox poppler-utils desktop-file-utils
+  xvfb xauth xdotool x11-utils openbox poppler-utils qpdf desktop-file-utils
   libxtst-dev
   xxd locales cups-daemon cups-client
 )
