@@ -206,6 +206,11 @@ int FontTable::make_font(cairo_scaled_font_t* sf, bool bytes) {
     put_fixed(f->tm, v, 4);
     f->tm += ' ';
   }
+  f->upright = b == 0 && c == 0 && a > 0 && d < 0;
+  if (f->upright) {
+    put_fixed(f->size_tf, -d, 4);
+    put_fixed(f->scale_tz, 100 * a / -d, 4);
+  }
   fonts_.push_back(std::move(f));
   return static_cast<int>(fonts_.size() - 1);
 }

@@ -44,10 +44,9 @@ inline std::string deflated(const std::string& s, int level) {
   return deflated(reinterpret_cast<const unsigned char*>(s.data()), s.size(), level);
 }
 
-// Content streams are deflated at a middle level: a page of random bytes' dump is 3 %
-// smaller than at the fastest level, for about a third more of the pool's time (which
-// is not what sets the job's pace); higher levels give one per cent more for twice that.
-constexpr int kContentLevel = 4;
+// Content streams compress to about a fifth at the fastest level; higher levels cost
+// the pool a third more of its time and up to twice as much for 1 to 3 per cent.
+constexpr int kContentLevel = 1;
 constexpr int kFontLevel = 6;
 // Synthetic bold and oblique, as cairo makes them: the outline stroked with a line of
 // this share of the em, and slanted by this much.
@@ -92,6 +91,11 @@ struct Font {
   double em_x = 1;  // the advance of one em along x, device units
   bool bold = false, oblique = false, fixed = false;
   std::string tm;  // the first four numbers of the text matrix, and a blank
+  // A font that is only scaled (no slant, no turn) is set by its size and horizontal
+  // scaling instead (`upright`, the operands of Tf and Tz), so that the text matrix is
+  // the device's and a line moves to the next with a short Td.
+  bool upright = false;
+  std::string size_tf, scale_tz;
   int glyph_count = 0;
   // Glyph indices: the advance of each glyph the document shows, device units, -1 for
   // the others; set by the drawing thread before a page that shows the glyph goes to

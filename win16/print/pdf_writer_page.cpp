@@ -86,10 +86,12 @@ class ContentWriter {
       o_ += "Q\n";
       rgb_ = rgb_before_clip_;
       stroking_ = stroking_before_clip_;
+      tz_ = tz_before_clip_;
     }
     if (c >= 0) {
       rgb_before_clip_ = rgb_;
       stroking_before_clip_ = stroking_;
+      tz_before_clip_ = tz_;
       o_ += "q ";
       for (const RECT& r : page_.clips[static_cast<size_t>(c)]) {
         put_rect(o_, r);
@@ -190,6 +192,7 @@ class ContentWriter {
     if (bt_) o_ += "ET\n";
     bt_ = false;
     font_ = -1;
+    device_line_ = false;
   }
 
  private:
@@ -209,7 +212,24 @@ class ContentWriter {
       end_tj();
       o_ += "/F";
       put_int(o_, font);
-      o_ += " 1 Tf\n";
+      // The horizontal scaling is the font's own for an upright font, else none: the
+      // text matrix then holds the font's.
+      const std::string& tz = f.upright ? f.scale_tz : kNoScaling;
+      if (f.upright) {
+        o_ += ' ';
+        o_ += f.size_tf;
+        o_ += " Tf";
+      } else {
+        o_ += " 1 Tf";
+      }
+      if (tz != *tz_) {
+        o_ += ' ';
+        o_ += tz;
+        o_ += " Tz";
+        tz_ = &tz;
+      }
+      o_ += '\n';
+      if (!f.upright) device_line_ = false;
       if (f.bold != stroking_) {
         if (f.bold) {
           o_ += "2 Tr ";
@@ -224,12 +244,28 @@ class ContentWriter {
     }
     if (!tj_ || y != line_y_) {
       end_tj();
-      o_ += f.tm;
-      put_int(o_, x);
-      o_ += ' ';
-      put_int(o_, y);
-      o_ += " Tm[";
+      if (!f.upright) {
+        o_ += f.tm;
+        put_int(o_, x);
+        o_ += ' ';
+        put_int(o_, y);
+        o_ += " Tm[";
+      } else if (device_line_) {
+        // From the start of the line before, in device units (text space is y-up).
+        put_int(o_, x - line_x_);
+        o_ += ' ';
+        put_int(o_, line_y_ - y);
+        o_ += " Td[";
+      } else {
+        o_ += "1 0 0 -1 ";
+        put_int(o_, x);
+        o_ += ' ';
+        put_int(o_, y);
+        o_ += " Tm[";
+      }
+      device_line_ = f.upright;
       tj_ = true;
+      line_x_ = x;
       line_y_ = y;
       expect_ = x;
     }
@@ -256,8 +292,13 @@ class ContentWriter {
   std::string& o_;
   FontTable& fonts_;
   const Page& page_;
+  static inline const std::string kNoScaling = "100";
   bool bt_ = false, tj_ = false, in_string_ = false;
-  int clip_ = -1, font_ = -1, line_y_ = 0, expect_ = 0;
+  // The text matrix is the device's, at the start of the line (line_x_, line_y_).
+  bool device_line_ = false;
+  int clip_ = -1, font_ = -1, line_x_ = 0, line_y_ = 0, expect_ = 0;
+  const std::string* tz_ = &kNoScaling;
+  const std::string* tz_before_clip_ = &kNoScaling;
   uint32_t rgb_ = 0, rgb_before_clip_ = 0;
   bool stroking_ = false, stroking_before_clip_ = false;
 };
