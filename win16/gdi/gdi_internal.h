@@ -63,6 +63,30 @@ struct SinkGlyph {
   int advance;
 };
 
+// Where a plain single-byte line stands and what drawing it takes, as GDI and a
+// printer's page both work it out: its cells, the part of them it is drawn within
+// (`under`, where its white background goes), the area its drawing may cover, and where
+// its glyphs may leave ink: a margin around the cells, within `clip` when given. `cut`
+// is set when the cells reach out of `clip`, which the line is then cut to.
+struct PlainLine {
+  RECT cells, under, area, ink;
+  bool cut;
+};
+PlainLine plain_line(int x, int top, int width, int height, const RECT* clip);
+
+// A plain single-byte line of DrawText, handed to a sink as it was asked for: the sink
+// measures it, places it in `rect` and works out its cells, clip and ink where it makes
+// the page (with plain_line), off the drawing thread.
+struct SinkLine {
+  RECT rect;             // DrawText's rectangle, device units
+  RECT clip_box;         // the DC's clip, a single rectangle
+  int top;               // the top of the line's cells
+  int height, ascent;    // the font's, device units
+  UINT format;           // DT_CENTER, DT_RIGHT, DT_NOCLIP matter
+  uint32_t rgb;          // the text colour on the device
+  bool white_cells;      // OPAQUE on white: the cells are white under the text
+};
+
 // A device that takes text and plain fills itself (a printer's PDF) instead of having
 // cairo draw them. What else a DC draws goes through cairo onto the DC's surface and is
 // handed to the sink as a layer before the next text or fill, so that what is drawn
@@ -80,6 +104,9 @@ struct DeviceSink {
                      const RECT* under) = 0;
   virtual void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
                       int baseline, const SinkGlyph* g, size_t n, const RECT& ink) = 0;
+  // A plain line of DrawText, every byte's glyph from the font's byte table and the
+  // font's face (and fallback face, where a byte needs it) taken by `accepts`.
+  virtual void line(const RealizedFont& font, const SinkLine& line, const char* s, int n) = 0;
   // `background`: white under text, which a printer's white paper needs only where the
   // page already has ink; the sink leaves it out elsewhere.
   virtual void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip,

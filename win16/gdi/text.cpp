@@ -207,8 +207,7 @@ void fill_background(DC& dc, int x, int top, int width, int height, const RECT* 
 // Where a text's glyphs may leave ink: they may reach a little out of their cells
 // (italics, accents, the wide glyphs cut above), so the area takes a margin around them,
 // within the text's bounds when it has them.
-RECT text_ink(const RealizedFont& font, int x, int top, int width, const RECT* bounds) {
-  int height = font.tm.tmHeight;
+RECT text_ink(int height, int x, int top, int width, const RECT* bounds) {
   RECT area{c16(x - height / 2), c16(top - height / 4), c16(x + width + height / 2),
             c16(top + height + height / 4)};
   if (bounds) {
@@ -385,7 +384,7 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
               const RECT* opaque, bool fill_cells) {
   fill_background(dc, x, top, run.width, font.tm.tmHeight, clip, opaque, fill_cells);
   if (run.glyphs.empty()) return;
-  RECT ink = text_ink(font, x, top, run.width, clip);
+  RECT ink = text_ink(font.tm.tmHeight, x, top, run.width, clip);
   if (!dc.device.sink || !sink_run(dc, font, run, x, top, clip, ink))
     draw_run_glyphs(dc, font, run, x, top, clip);
   finish_text(dc, font, &run, x, top, run.width, clip, ink);
@@ -420,26 +419,86 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t
   return static_cast<int>(width);
 }
 
+PlainLine plain_line(int x, int top, int width, int height, const RECT* clip) {
+  PlainLine l;
+  l.cells = RECT{c16(x), c16(top), c16(x + width), c16(top + height)};
+  const RECT* extra = cut_to(clip, l.cells);
+  l.cut = extra != nullptr;
+  l.under = extra ? intersect(l.cells, *extra) : l.cells;
+  l.area = extra ? RECT{c16(x - height), c16(top - height), c16(x + width + height),
+                        c16(top + 2 * height)}
+                 : l.cells;
+  l.ink = text_ink(height, x, top, width, clip);
+  return l;
+}
+
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
                       const RECT* clip, const RECT* opaque, bool fill_cells) {
   int height = font.tm.tmHeight;
-  RECT cells{c16(x), c16(top), c16(x + width), c16(top + height)};
   // White cells go to the sink with the text, not as a fill of their own.
   bool white = !opaque && fill_cells && width > 0 && white_background(dc);
   if (!white) fill_background(dc, x, top, width, height, clip, opaque, fill_cells);
-  const RECT* extra = cut_to(clip, cells);
-  RECT under = extra ? intersect(cells, *extra) : cells;
-  RECT area = extra ? RECT{c16(x - height), c16(top - height), c16(x + width + height),
-                           c16(top + 2 * height)}
-                    : cells;
+  PlainLine l = plain_line(x, top, width, height, clip);
   const std::vector<RECT>* cut = nullptr;
-  RECT ink = text_ink(font, x, top, width, clip);
-  if (sink_clip(dc, area, extra, cut)) {
+  if (sink_clip(dc, l.area, l.cut ? clip : nullptr, cut)) {
     sink_layer(dc);
     dc.device.sink->bytes(font, device_pixel(dc, dc.st.text_color) & 0xFFFFFF, cut, x,
-                          top + font.tm.tmAscent, s, n, ink, white ? &under : nullptr);
+                          top + font.tm.tmAscent, s, n, l.ink, white ? &l.under : nullptr);
   }
-  finish_text(dc, font, nullptr, x, top, width, clip, ink);
+  finish_text(dc, font, nullptr, x, top, width, clip, l.ink);
+}
+
+bool record_plain_line(DC& dc, RealizedFont& font, const char* s, int n, const RECT& rect,
+                       UINT format) {
+  constexpr UINT kTaken = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE |
+                          DT_NOCLIP | DT_NOPREFIX;
+  if (!dc.device.sink || n <= 0 || (format & ~kTaken) || tracing_text()) return false;
+  // Underlines and strike-outs are drawn after the glyphs, and other backgrounds are
+  // fills of their own: such lines take the whole path.
+  if (font.tm.tmUnderlined || font.tm.tmStruckOut) return false;
+  bool opaque = dc.st.bk_mode == OPAQUE;
+  if (opaque && !white_background(dc)) return false;
+  dc_clip(dc);  // brings clip_simple and clip_box up to date
+  if (!dc.clip_simple) return false;
+  // One look at the bytes: a prefix, a line break, a byte that may begin UTF-8, a glyph
+  // cut to its cell or linked in, or one of a fallback face the sink has not taken,
+  // each needs the whole path.
+  uint32_t refused = kByteHigh | kByteNotPlain | (format & DT_NOPREFIX ? 0 : kBytePrefix) |
+                     (format & DT_SINGLELINE ? 0 : kByteBreak);
+  uint32_t seen = 0;
+  const auto* u = reinterpret_cast<const uint8_t*>(s);
+  const uint32_t* info = font.byte_info;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) seen |= info[u[i]] | info[u[i + 1]] | info[u[i + 2]] | info[u[i + 3]];
+  for (; i < n; ++i) seen |= info[u[i]];
+  if (seen & refused) return false;
+  if (&font != dc.sink_font) {
+    if (!font.scaled || !dc.device.sink->accepts(font.scaled)) return false;
+    dc.sink_font = &font;
+    dc.sink_fallback = false;
+  }
+  if ((seen & kByteFallback) && !dc.sink_fallback) {
+    if (!font.fallback || !dc.device.sink->accepts(font.fallback)) return false;
+    dc.sink_fallback = true;
+  }
+  SinkLine line;
+  line.rect = map_rect(dc, rect);
+  line.clip_box = dc.clip_box;
+  line.height = font.tm.tmHeight;
+  line.ascent = font.tm.tmAscent;
+  line.top = line.rect.top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      line.top = (line.rect.top + line.rect.bottom - line.height) / 2;
+    else if (format & DT_BOTTOM)
+      line.top = line.rect.bottom - line.height;
+  }
+  line.format = format;
+  line.rgb = device_pixel(dc, dc.st.text_color) & 0xFFFFFF;
+  line.white_cells = opaque;
+  sink_layer(dc);
+  dc.device.sink->line(font, line, s, n);
+  return true;
 }
 
 // Read on every text call, so not behind a lock.

@@ -57,6 +57,13 @@ int plain_bytes_width(DC& dc, RealizedFont& font, const char* s, int n, uint32_t
 void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int width, int x, int top,
                       const RECT* clip, const RECT* opaque, bool fill_cells);
 
+// DrawText of a plain single-byte line on a DC with a sink (a printer), handed to the
+// sink as it was asked for (DeviceSink::line); false, with nothing drawn, when the line
+// needs the whole path. `rect` is in logical units.
+bool record_plain_line(DC& dc, RealizedFont& font, const char* s, int n, const RECT& rect,
+                       UINT format);
+
+
 // Tells the observer, when there is one, of a drawn text: the owner of the DC and the
 // text's left and top in the DC's logical coordinates. The tests' trace of drawn texts
 // (win16/testing.h) sets the observer; nothing else does.

@@ -342,6 +342,29 @@ void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::
   d.page->ops.push_back(op);
 }
 
+void PdfDocument::line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s,
+                       int n) {
+  Impl& d = *impl_;
+  if (n <= 0) return;
+  std::pair<int, int> ids = d.fonts.byte_fonts(font);
+  Op op{OpKind::Line};
+  op.font = static_cast<int16_t>(ids.first);
+  op.font2 = static_cast<int16_t>(ids.second);
+  op.height = static_cast<int16_t>(line.height);
+  op.ascent = static_cast<int16_t>(line.ascent);
+  op.format = static_cast<uint16_t>(line.format);
+  op.rgb = line.rgb;
+  op.y = line.top;
+  op.first = static_cast<uint32_t>(d.page->text.size());
+  op.count = static_cast<uint32_t>(n);
+  op.table = font.byte_glyph;
+  op.rect = line.rect;
+  op.under = line.clip_box;
+  op.background = line.white_cells;
+  d.page->text.append(s, static_cast<size_t>(n));
+  d.page->ops.push_back(op);
+}
+
 void PdfDocument::glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
                          int baseline, const PdfGlyph* g, size_t n, const RECT& ink) {
   Impl& d = *impl_;

@@ -61,6 +61,8 @@ class PdfDocument {
              int baseline, const char* s, int n, const RECT& ink, const RECT* under);
   void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
               int baseline, const PdfGlyph* g, size_t n, const RECT& ink);
+  // A plain line of DrawText, measured, placed and cut where the page is made.
+  void line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s, int n);
   // A `background` fill is left out where the page has no ink yet (white text cells on
   // white paper).
   void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip, bool background);

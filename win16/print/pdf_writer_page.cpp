@@ -303,6 +303,44 @@ class ContentWriter {
   bool stroking_ = false, stroking_before_clip_ = false;
 };
 
+// A line as DrawText would lay it out: placed in its rectangle, its cells, ink and
+// white background worked out, and cut where it reaches out of its rectangle or the
+// DC's clip. False when nothing of it shows.
+bool lay_out(Op& op, Page& p) {
+  const auto* text = reinterpret_cast<const unsigned char*>(p.text.data()) + op.first;
+  int width = 0;
+  for (size_t i = 0; i < op.count; ++i) width += op.table[text[i]].advance;
+  RECT rect = op.rect, clip_box = op.under;
+  int x = rect.left;
+  if (op.format & DT_CENTER)
+    x = (rect.left + rect.right - width) / 2;
+  else if (op.format & DT_RIGHT)
+    x = rect.right - width;
+  const RECT* bounds = (op.format & DT_NOCLIP) ? nullptr : &rect;
+  gdi::PlainLine l = gdi::plain_line(x, op.y, width, op.height, bounds);
+  // What the line is cut to: the DC's clip, and its rectangle where its cells reach out.
+  RECT cut = l.cut ? gdi::intersect(clip_box, rect) : clip_box;
+  const RECT& a = l.area;
+  if (cut.right <= cut.left || cut.bottom <= cut.top || a.right <= cut.left ||
+      a.left >= cut.right || a.bottom <= cut.top || a.top >= cut.bottom)
+    return false;
+  bool inside = a.left >= cut.left && a.top >= cut.top && a.right <= cut.right &&
+                a.bottom <= cut.bottom;
+  op.clip = -1;
+  if (!inside) {
+    p.clips.push_back({cut});
+    op.clip = static_cast<int>(p.clips.size() - 1);
+  }
+  op.kind = OpKind::Bytes;
+  op.x = x;
+  op.y += op.ascent;
+  op.rect = l.ink;
+  op.under = l.under;
+  op.background = op.background && width > 0 && l.under.right > l.under.left &&
+                  l.under.bottom > l.under.top;
+  return true;
+}
+
 }  // namespace
 
 void make_page(Page& p, FontTable& fonts, const PdfPageGeometry& geo) {
@@ -315,7 +353,8 @@ void make_page(Page& p, FontTable& fonts, const PdfPageGeometry& geo) {
   thread_local gdi::PageInk ink;
   ink.clear();
   size_t next_image = 0;
-  for (const Op& op : p.ops) {
+  for (Op& op : p.ops) {
+    if (op.kind == OpKind::Line && !lay_out(op, p)) continue;
     if (op.kind == OpKind::Fill && op.background && ink.blank_at(op.rect)) continue;
     cw.set_clip(op.clip);
     if (op.kind == OpKind::Bytes && op.background && !ink.blank_at(op.under)) {
@@ -337,6 +376,8 @@ void make_page(Page& p, FontTable& fonts, const PdfPageGeometry& geo) {
         break;
       case OpKind::Fill:
         cw.fill_rect(op.rect, op.rgb);
+        break;
+      case OpKind::Line:  // laid out above
         break;
       case OpKind::Image: {
         PageImage& im = p.images[next_image++];

@@ -127,6 +127,9 @@ struct PageSink : gdi::DeviceSink {
               int baseline, const gdi::SinkGlyph* g, size_t n, const RECT& ink) override {
     if (job->pdf) job->pdf->glyphs(font, rgb, clip, baseline, g, n, ink);
   }
+  void line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s, int n) override {
+    if (job->pdf) job->pdf->line(font, line, s, n);
+  }
   void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip, bool background) override {
     if (job->pdf) job->pdf->fill(r, rgb, clip, background);
   }
