@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang
-  libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev zlib1g-dev
-  libharfbuzz-dev
+  libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev
+  libharfbuzz-dev libdeflate-dev
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox poppler-utils qpdf desktop-file-utils

@@ -7,7 +7,7 @@
 // and the fonts; every other object is written as it is made.
 #include "print/pdf_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <pthread.h>
 
@@ -81,37 +81,23 @@ std::string ref(int n) {
   return s;
 }
 
-namespace {
-
-// Each thread keeps its compressor from stream to stream: making one anew costs more
-// than compressing a page's content with it.
-struct Deflater {
-  z_stream z{};
-  int level = -1;
-  ~Deflater() {
-    if (level >= 0) deflateEnd(&z);
-  }
-  bool start(int want) {
-    if (level == want) return deflateReset(&z) == Z_OK;
-    if (level >= 0) deflateEnd(&z);
-    z = z_stream{};
-    level = deflateInit(&z, want) == Z_OK ? want : -1;
-    return level >= 0;
-  }
-};
-
-}  // namespace
-
 std::string deflated(const unsigned char* data, size_t size, int level) {
-  thread_local Deflater d;
-  if (!d.start(level)) return {};
-  std::string out(deflateBound(&d.z, static_cast<uLong>(size)), '\0');
-  d.z.next_in = const_cast<Bytef*>(data);
-  d.z.avail_in = static_cast<uInt>(size);
-  d.z.next_out = reinterpret_cast<Bytef*>(out.data());
-  d.z.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&d.z, Z_FINISH) != Z_STREAM_END) return {};
-  out.resize(d.z.total_out);
+  // Each thread keeps a compressor of each level: making one costs more than
+  // compressing a page's content with it.
+  struct Compressors {
+    libdeflate_compressor* at[13] = {};
+    ~Compressors() {
+      for (libdeflate_compressor* c : at)
+        if (c) libdeflate_free_compressor(c);
+    }
+  };
+  thread_local Compressors kept;
+  libdeflate_compressor*& c = kept.at[std::clamp(level, 0, 12)];
+  if (!c) c = libdeflate_alloc_compressor(std::clamp(level, 0, 12));
+  if (!c) return {};
+  std::string out(libdeflate_zlib_compress_bound(c, size), '\0');
+  size_t n = libdeflate_zlib_compress(c, data, size, out.data(), out.size());
+  out.resize(n);
   return out;
 }
 

@@ -38,14 +38,14 @@ std::string ref(int obj);
 inline bool needs_escape(char c) {
   return c == '(' || c == ')' || c == '\\' || c == '\r' || c == '\n';
 }
-// Deflated with a compressor the calling thread keeps from stream to stream.
+// Deflated (zlib format), with a compressor the calling thread keeps from stream to stream.
 std::string deflated(const unsigned char* data, size_t size, int level);
 inline std::string deflated(const std::string& s, int level) {
   return deflated(reinterpret_cast<const unsigned char*>(s.data()), s.size(), level);
 }
 
-// Content streams compress to about a fifth at the fastest level; higher levels cost
-// the pool a third more of its time and up to twice as much for 1 to 3 per cent.
+// Content streams are compressed at libdeflate's fastest level: for a page of a dump it
+// is also the smallest of its first six levels, which take up to half again its time.
 constexpr int kContentLevel = 1;
 constexpr int kFontLevel = 6;
 // Synthetic bold and oblique, as cairo makes them: the outline stroked with a line of
