@@ -19,6 +19,7 @@
 
 #include "lock_holder.h"
 #include "run_tool.h"
+#include "win16/testing.h"
 #include "win16.h"
 
 namespace fs = std::filesystem;
@@ -552,6 +553,72 @@ TEST_F(Printer, OpaqueTextIsWhiteUnderneathWhereSomethingWasDrawnBefore) {
     DeleteDC(dc);
   }
   DeleteObject(big);
+}
+
+TEST_F(Printer, APlainLineIsPlacedAndCutAsTheWholeTextPathDoesIt) {
+  // A plain line of DrawText is measured, placed and cut where the PDF page is made; with
+  // the text trace on, every line takes the whole text path instead. Both must print the
+  // same page: each format that places or cuts a line, and OPAQUE cells over ink.
+  auto print = [&](bool whole_path) {
+    win16::testing::trace_enable(whole_path);
+    PRINTDLG pd;
+    HDC dc = default_dc(pd);
+    std::string pdf = dir + (whole_path ? "/whole.pdf" : "/plain.pdf");
+    DOCINFO info = {10, "lines", pdf.c_str()};
+    EXPECT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    HFONT big = CreateFont(-120, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH,
+                           "Courier New");
+    HGDIOBJ old = SelectObject(dc, big);
+    RECT black{100, 1500, 2000, 1700};
+    FillRect(dc, &black, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    struct Line {
+      const char* text;
+      RECT rect;
+      UINT format;
+      int mode;
+    } lines[] = {
+        {"left", {100, 100, 2000, 300}, DT_SINGLELINE | DT_NOPREFIX, TRANSPARENT},
+        {"centred", {100, 300, 2000, 500}, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX, TRANSPARENT},
+        {"right", {100, 500, 2000, 700}, DT_SINGLELINE | DT_RIGHT, TRANSPARENT},
+        {"middle", {100, 700, 2000, 1000}, DT_SINGLELINE | DT_VCENTER | DT_CENTER, TRANSPARENT},
+        {"bottom", {100, 1000, 2000, 1300}, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, TRANSPARENT},
+        // Cut at the rectangle's right edge, halfway through the line; and not cut.
+        {"CUT HERE AND NOT BEYOND", {100, 1300, 1000, 1500}, DT_SINGLELINE | DT_NOPREFIX, TRANSPARENT},
+        {"NOT CUT AT ALL", {1200, 1300, 1500, 1500}, DT_SINGLELINE | DT_NOCLIP, TRANSPARENT},
+        // White cells over the black bar.
+        {"  white  ", {300, 1520, 2000, 1700}, DT_SINGLELINE | DT_NOPREFIX, OPAQUE},
+    };
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    for (const Line& l : lines) {
+      SetBkMode(dc, l.mode);
+      RECT r = l.rect;
+      EXPECT_EQ(DrawText(dc, l.text, -1, &r, l.format), tm.tmHeight) << l.text;
+    }
+    SelectObject(dc, old);
+    DeleteObject(big);
+    EndPage(dc);
+    EXPECT_EQ(EndDoc(dc), 1);
+    Page page(pdf, dc);
+    free_blocks(pd);
+    DeleteDC(dc);
+    win16::testing::trace_enable(false);
+    win16::testing::trace_take();
+    return page;
+  };
+  Page whole = print(true), plain = print(false);
+  ASSERT_GT(whole.width, 0);
+  ASSERT_EQ(plain.pgm.size(), whole.pgm.size());
+  size_t differ = 0;
+  for (size_t i = plain.at; i < plain.pgm.size(); ++i) differ += plain.pgm[i] != whole.pgm[i];
+  EXPECT_EQ(differ, 0u);
+  // The cut line shows nothing right of its rectangle; the one not cut does.
+  EXPECT_EQ(plain.darkest(1010, 1330, 1190, 1480), 255);
+  EXPECT_LT(plain.darkest(1500, 1330, 2400, 1480), 100);
+  // The blanks' white cells hide the bar under them, and the bar shows beside them.
+  EXPECT_GT(plain.darkest(312, 1532, 430, 1640), 200);
+  EXPECT_LT(plain.grey(200, 1600), 60);
 }
 
 TEST_F(Printer, TextBeyondTheFontsOwnCharactersStaysText) {

@@ -194,6 +194,20 @@ struct PdfDocument::Impl {
     for (std::thread& t : threads) t.join();
   }
 
+  // A single-byte text of a realized font on the page, its bytes kept with the page.
+  Op& byte_text(OpKind kind, const gdi::RealizedFont& font, uint32_t rgb, const char* s, int n) {
+    std::pair<int, int> ids = fonts.byte_fonts(font);
+    Op& op = page->ops.emplace_back(Op{kind});
+    op.font = static_cast<int16_t>(ids.first);
+    op.font2 = static_cast<int16_t>(ids.second);
+    op.rgb = rgb;
+    op.first = static_cast<uint32_t>(page->text.size());
+    op.count = static_cast<uint32_t>(n);
+    op.table = font.byte_glyph;
+    page->text.append(s, static_cast<size_t>(n));
+    return op;
+  }
+
   int clip_id(const std::vector<RECT>* clip) {
     if (!clip) return -1;
     std::vector<std::vector<RECT>>& clips = page->clips;
@@ -306,49 +320,29 @@ bool PdfDocument::accepts(cairo_scaled_font_t* font) { return impl_->fonts.font_
 void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip,
                         int x, int baseline, const char* s, int n, const RECT& ink,
                         const RECT* under) {
-  Impl& d = *impl_;
   if (n <= 0) return;
-  std::pair<int, int> ids = d.fonts.byte_fonts(font);
-  Op op{OpKind::Bytes};
-  op.font = static_cast<int16_t>(ids.first);
-  op.font2 = static_cast<int16_t>(ids.second);
-  op.rgb = rgb;
-  op.clip = d.clip_id(clip);
+  Op& op = impl_->byte_text(OpKind::Bytes, font, rgb, s, n);
+  op.clip = impl_->clip_id(clip);
   op.x = x;
   op.y = baseline;
-  op.first = static_cast<uint32_t>(d.page->text.size());
-  op.count = static_cast<uint32_t>(n);
-  op.table = font.byte_glyph;
   op.rect = ink;
   if (under && under->right > under->left && under->bottom > under->top) {
     op.background = true;
     op.under = *under;
   }
-  d.page->text.append(s, static_cast<size_t>(n));
-  d.page->ops.push_back(op);
 }
 
 void PdfDocument::line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s,
                        int n) {
-  Impl& d = *impl_;
   if (n <= 0) return;
-  std::pair<int, int> ids = d.fonts.byte_fonts(font);
-  Op op{OpKind::Line};
-  op.font = static_cast<int16_t>(ids.first);
-  op.font2 = static_cast<int16_t>(ids.second);
+  Op& op = impl_->byte_text(OpKind::Line, font, line.rgb, s, n);
   op.height = static_cast<int16_t>(line.height);
   op.ascent = static_cast<int16_t>(line.ascent);
   op.format = static_cast<uint16_t>(line.format);
-  op.rgb = line.rgb;
   op.y = line.top;
-  op.first = static_cast<uint32_t>(d.page->text.size());
-  op.count = static_cast<uint32_t>(n);
-  op.table = font.byte_glyph;
   op.rect = line.rect;
   op.under = line.clip_box;
   op.background = line.white_cells;
-  d.page->text.append(s, static_cast<size_t>(n));
-  d.page->ops.push_back(op);
 }
 
 void PdfDocument::glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
