@@ -63,7 +63,6 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
 bool record_plain_line(DC& dc, RealizedFont& font, const char* s, int n, const RECT& rect,
                        UINT format);
 
-
 // Tells the observer, when there is one, of a drawn text: the owner of the DC and the
 // text's left and top in the DC's logical coordinates. The tests' trace of drawn texts
 // (win16/testing.h) sets the observer; nothing else does.
