@@ -162,14 +162,17 @@ TEST_F(PdfWriter, EveryKindOfDrawingReadsCleanlyAndTheTextReadsBack) {
   EXPECT_GE(rows, 3) << fonts;
 }
 
-TEST_F(PdfWriter, AFontGivesWidthsAndOutlinesOnlyForTheGlyphsShown) {
+TEST_F(PdfWriter, AFontGivesWidthsAndOutlinesOnlyForTheGlyphsShownAndACp1252TitleReads) {
   std::string bytes;
-  auto doc = document(bytes, "widths");
+  // A title that is not UTF-8 is cp1252 bytes, as every text of the layer.
+  auto doc = document(bytes, "caf\xE9 \x80 widths");
   gdi::RealizedFont& body = font();
   line(*doc, body, 100, 100, "ABBA ABBA");
   ASSERT_TRUE(doc->end_page());
   std::string pdf = finish(doc, bytes);
   EXPECT_NE(read_cleanly(pdf).find("ABBA ABBA"), std::string::npos);
+  EXPECT_NE(run_tool({"pdfinfo", pdf}).out.find("Title:           caf\xC3\xA9 \xE2\x82\xAC widths"),
+            std::string::npos);
   // One font of codes: its widths are for A, B and the blank, three glyphs. The array
   // holds runs "first [w w ...]"; the numbers at depth 2 are widths.
   size_t at = bytes.find("/W [");
