@@ -309,12 +309,12 @@ class Program {
   void run() {
     for (;;) {
       Event ev;
-      if (!host_.next_event(ev, true)) continue;
+      if (!host_.next_event(ev, kWaitForever)) continue;
       seen.push_back(ev);
       if (ev.type == EventType::SessionEnd) break;
       if (ev.vk == VK_F5) {
         while (!release.load()) {
-          if (host_.next_event(ev, false)) seen.push_back(ev);
+          if (host_.next_event(ev, 0)) seen.push_back(ev);
           std::this_thread::yield();
         }
       }
@@ -487,7 +487,7 @@ bool pump(Host& host, int timeout_ms, const std::function<bool(const Event&)>& s
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {
     Event ev;
-    while (host.next_event(ev, false)) {
+    while (host.next_event(ev, 0)) {
       if (seen(ev)) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -507,7 +507,7 @@ bool type_while_pumping(Host& host, const std::vector<std::string>& args,
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while ((!done || !exited) && std::chrono::steady_clock::now() < end) {
     Event ev;
-    while (!done && host.next_event(ev, false)) done = seen(ev);
+    while (!done && host.next_event(ev, 0)) done = seen(ev);
     if (!exited) exited = waitpid(pid, nullptr, WNOHANG) == pid;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -1,11 +1,17 @@
-// Chooses the host at start-up and turns SIGTERM into a SessionEnd event.
+// Chooses the host at start-up and turns SIGTERM and SIGHUP into a SessionEnd event.
 //
-// The SIGTERM handler may do only async-signal-safe work, so it sets a flag and writes one
-// byte to a pipe. A small watcher thread reads the pipe and calls wake() on the host in
-// use; the host's next_event then sees the flag and reports SessionEnd. This keeps every
-// host's wake() free to take locks (the headless host's condition variable, SDL's event
-// queue), which a signal handler could not.
+// The signal handler may do only async-signal-safe work, so it sets a flag and writes one
+// byte to a pipe. A host whose wait can watch a file descriptor (the SDL host on X11)
+// waits on the pipe's read end beside its display connection, so a signal ends its wait
+// without any other thread. For a host that cannot (the headless host, whose wait is a
+// condition variable, and SDL on other video drivers), a small watcher thread reads the
+// pipe and calls wake(): the one way into a host from another thread. The host's
+// next_event then sees the flag and reports SessionEnd.
+//
+// SIGHUP (the terminal that started the program went away) is a session's end as much as
+// SIGTERM is, unless the program was started to ignore it (nohup).
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,11 +29,15 @@
 namespace win16::host {
 namespace {
 
+// A signal came that no host has reported yet.
 std::atomic<bool> g_terminate{false};
+// The program is being asked to end, or is ending: set by the first signal, cleared when
+// the program refused.
+std::atomic<bool> g_ending{false};
 // Set once, before the handler is installed; read by the handler.
 int g_pipe_read = -1;
 int g_pipe_write = -1;
-static_assert(std::atomic<bool>::is_always_lock_free, "the SIGTERM flag must be lock-free");
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal flags must be lock-free");
 
 // Guards the host pointers below and is held by the watcher while it calls wake(), so that
 // install() never returns while a wake() on the host it replaces is still running.
@@ -38,26 +48,36 @@ std::atomic<Host*> g_current{nullptr};
 Host* g_created = nullptr;
 std::once_flag g_signal_once;
 
-void on_sigterm(int) {
+void on_signal(int sig) {
   int saved = errno;
-  // A second SIGTERM before the program took the first one means it does not get round to
-  // ending: let the default action end the process, as the sender intends.
-  if (g_terminate.exchange(true)) {
-    signal(SIGTERM, SIG_DFL);
-    raise(SIGTERM);
+  // A further signal while the program is still being asked, or while it ends, means it
+  // does not get round to ending: the default action ends the process, as the sender
+  // intends.
+  if (g_ending.exchange(true)) {
+    signal(sig, SIG_DFL);
+    raise(sig);
   }
+  g_terminate.store(true);
   char byte = 1;
   ssize_t ignored = write(g_pipe_write, &byte, 1);
   (void)ignored;
   errno = saved;
 }
 
+void drain_pipe() {
+  char bytes[64];
+  while (read(g_pipe_read, bytes, sizeof bytes) > 0) {
+  }
+}
+
 void watch_signals() {
-  char byte;
+  pollfd p{g_pipe_read, POLLIN, 0};
   for (;;) {
-    ssize_t n = read(g_pipe_read, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (poll(&p, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    drain_pipe();
     std::lock_guard lock(g_mutex);
     if (Host* host = g_current.load()) host->wake();
   }
@@ -66,30 +86,35 @@ void watch_signals() {
 void install_signal_handler() {
   std::call_once(g_signal_once, [] {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    // Both ends are non-blocking: the handler must never block on a full pipe (one
+    // pending byte is enough to wake), and whoever empties it must not block either.
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
       std::fprintf(stderr, "win16: cannot watch for SIGTERM: %s\n", std::strerror(errno));
       return;
     }
-    // The handler must never block on a full pipe; one pending byte is enough to wake.
-    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     g_pipe_read = fds[0];
     g_pipe_write = fds[1];
     struct sigaction sa {};
-    sa.sa_handler = on_sigterm;
+    sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int sig : {SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      sigaction(sig, nullptr, &old);
+      if (old.sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
+    }
   });
 }
 
-// The watcher starts once there is a host to wake. A SIGTERM that came before waits in
-// the pipe (and the flag is set, which the host's next poll reads anyway). Starting it
-// only after the host is made keeps the process single-threaded while the display is
-// opened: the C library then takes no locks in stdio and malloc, and opening the display
-// reads the desktop's compose table a character at a time (a few milliseconds more with
-// a second thread running).
-void start_signal_watcher() {
+// The watcher starts once there is a host to wake that does not watch the pipe itself. A
+// signal that came before waits in the pipe (and the flag is set, which the host's next
+// poll reads anyway). Starting it only after the host is made keeps the process
+// single-threaded while the display is opened: the C library then takes no locks in
+// stdio and malloc, and opening the display reads the desktop's compose table a character
+// at a time (a few milliseconds more with a second thread running).
+void start_signal_watcher(Host* host) {
   static std::once_flag once;
+  if (!host || host->watches_termination()) return;
   std::call_once(once, [] {
     if (g_pipe_read >= 0) std::thread(watch_signals).detach();
   });
@@ -116,6 +141,16 @@ bool take_termination_request() {
   return g_terminate.load(std::memory_order_relaxed) && g_terminate.exchange(false);
 }
 
+int termination_fd() { return g_pipe_read; }
+
+void drain_termination_fd() {
+  if (g_pipe_read >= 0) drain_pipe();
+}
+
+void termination_answered(bool ending) {
+  if (!ending) g_ending.store(false);
+}
+
 Host& current() {
   if (Host* host = g_current.load(std::memory_order_acquire)) return *host;
   install_signal_handler();
@@ -124,7 +159,7 @@ Host& current() {
     if (!g_created) g_created = create_host();
     g_current.store(g_created, std::memory_order_release);
   }
-  start_signal_watcher();
+  start_signal_watcher(g_current.load());
   return *g_current.load();
 }
 
@@ -132,7 +167,7 @@ void install(Host* host) {
   install_signal_handler();
   std::lock_guard lock(g_mutex);
   g_current.store(host ? host : g_created, std::memory_order_release);
-  start_signal_watcher();
+  start_signal_watcher(g_current.load());
 }
 
 }  // namespace win16::host

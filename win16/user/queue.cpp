@@ -1,10 +1,23 @@
 // The task's message queue: posted messages, input from the host, paint, timers and the
 // quit message, in the order Windows delivers them.
+//
+// When nothing is left to deliver, the task waits for the host's next event no longer
+// than its next timer allows: the timers (SetTimer, the caret's blink, a held scroll
+// arrow's repeat) are served by the thread that waits, and need no thread of their own.
+//
+// The end of the desktop session (SIGTERM, SIGHUP) reaches the task as the host's
+// SessionEnd event and is answered where the program takes messages of every kind: its
+// message loop or any modal loop (dialog boxes, message boxes, menus, a print job's
+// abort procedure), which is where Windows sends WM_QUERYENDSESSION too. A program busy
+// with a long operation that only looks for keys (a search polling for Esc) is handed an
+// Esc key press first, so that it stops as the user would stop it, and is asked when it
+// next takes messages of every kind. When every window agrees, each is told
+// (WM_ENDSESSION) and, as the system ends a task whose session ended, the quit message is
+// posted if the program has not posted it: every modal loop ends and passes it on, and
+// the program returns from WinMain.
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 
 #include "kernel/file_cache.h"
 #include "kernel/handles.h"
@@ -80,52 +93,6 @@ HWND next_paint_window(HWND filter) {
   return 0;
 }
 
-// Timers: a helper thread wakes a blocked GetMessage when the next timer is due.
-struct Alarm {
-  std::mutex m;
-  std::condition_variable cv;
-  DWORD due = 0;
-  bool armed = false;
-  bool started = false;
-};
-// Never destroyed: the helper thread waits on it until the process ends, and destroying
-// a condition variable that a thread waits on would hang the exit.
-Alarm& alarm() {
-  static Alarm* a = new Alarm;
-  return *a;
-}
-
-void arm_alarm(DWORD due) {
-  Alarm& a = alarm();
-  std::lock_guard<std::mutex> g(a.m);
-  a.due = due;
-  a.armed = true;
-  if (!a.started) {
-    a.started = true;
-    std::thread([] {
-      Alarm& al = alarm();
-      std::unique_lock<std::mutex> lk(al.m);
-      for (;;) {
-        if (!al.armed) {
-          al.cv.wait(lk);
-          continue;
-        }
-        DWORD now = GetTickCount();
-        int32_t wait_ms = static_cast<int32_t>(al.due - now);
-        if (wait_ms <= 0) {
-          al.armed = false;
-          lk.unlock();
-          host::current().wake();
-          lk.lock();
-          continue;
-        }
-        al.cv.wait_for(lk, std::chrono::milliseconds(std::min<int32_t>(wait_ms, 50)));
-      }
-    }).detach();
-  }
-  a.cv.notify_all();
-}
-
 bool take_timer(MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
   if (!(lo == 0 && hi == 0) && !(WM_TIMER >= lo && WM_TIMER <= hi)) return false;
   DWORD now = GetTickCount();
@@ -140,15 +107,15 @@ bool take_timer(MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
   return false;
 }
 
-void arm_next_timer() {
+// How long the task may wait for input before its next timer is due: 0 when one is due,
+// host::kWaitForever without timers.
+int timer_wait() {
   auto& timers = task().timers;
-  if (timers.empty()) return;
+  if (timers.empty()) return host::kWaitForever;
   DWORD now = GetTickCount();
-  DWORD best = timers.front().due;
-  for (const Timer& t : timers)
-    if (static_cast<int32_t>(t.due - best) < 0) best = t.due;
-  if (static_cast<int32_t>(best - now) > 0) arm_alarm(best);
-  else host::current().wake();
+  int32_t soonest = INT32_MAX;
+  for (const Timer& t : timers) soonest = std::min(soonest, static_cast<int32_t>(t.due - now));
+  return std::max<int32_t>(soonest, 0);
 }
 
 void set_down(BYTE* ks, int vk, bool down) {
@@ -185,7 +152,8 @@ void update_key_state(const MSG& m) {
 }
 
 // The desktop session ends: every top-level window is asked; when all agree, they are
-// told it ends. A window that refuses keeps the program running with nothing lost.
+// told it ends and the task ends (see the top). A window that refuses keeps the program
+// running with nothing lost.
 void end_session() {
   TaskState& t = task();
   if (t.session_ending) return;
@@ -199,26 +167,49 @@ void end_session() {
       break;
     }
   }
+  host::termination_answered(agree);
   for (HWND h : std::vector<HWND>(t.top_levels))
     if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, agree, 0);
+  if (agree && !t.quit_posted) PostQuitMessage(0);
   t.session_ending = false;
+}
+
+// A call that takes every kind of message answers a pending session end (true); one that
+// takes keys (a long operation looking for Esc) is handed an Esc key press first, once.
+bool offer_session_end(HWND hwnd, UINT lo, UINT hi) {
+  TaskState& t = task();
+  if (hwnd == 0 && lo == 0 && hi == 0) {
+    t.session_end_pending = false;
+    t.session_end_escape = false;
+    end_session();
+    return true;
+  }
+  bool takes_keys = (lo == 0 && hi == 0) || (lo <= WM_KEYDOWN && WM_KEYDOWN <= hi);
+  if (!takes_keys || t.session_end_escape) return false;
+  t.session_end_escape = true;
+  host::Event key;
+  key.type = host::EventType::KeyDown;
+  key.vk = VK_ESCAPE;
+  key.ch = 0x1B;
+  take_host_event(key);
+  key.type = host::EventType::KeyUp;
+  key.ch = 0;
+  take_host_event(key);
+  return false;
 }
 
 // Pulls every event the host has without waiting.
 void drain_host() {
   host::Event ev;
-  while (host::current().next_event(ev, false)) take_host_event(ev);
+  while (host::current().next_event(ev, 0)) take_host_event(ev);
 }
 
 bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) {
   TaskState& t = task();
   for (;;) {
     drain_host();
-    if (t.session_end_pending) {
-      t.session_end_pending = false;
-      end_session();
-      continue;
-    }
+    // A session end that comes while one is being asked waits for its answer.
+    if (t.session_end_pending && !t.session_ending && offer_session_end(hwnd, lo, hi)) continue;
     MSG m{};
     if (take_from(t.posted, m, hwnd, lo, hi, remove)) {
       *msg = m;
@@ -261,12 +252,11 @@ bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) 
     // Nothing to deliver: the queue is idle. Show what was drawn.
     present_all();
     if (!wait) return false;
-    arm_next_timer();
     // While the task waits, other programs may change its files: the next read of each
     // checks the file again.
     win16::files::note_task_wait();
     host::Event ev;
-    if (host::current().next_event(ev, true)) take_host_event(ev);
+    if (host::current().next_event(ev, timer_wait())) take_host_event(ev);
   }
 }
 
@@ -326,8 +316,8 @@ BOOL WaitMessage(void) {
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (hwnd && !IsWindow(hwnd)) return FALSE;
+  // The task looks at its posted messages before it waits, so it need not be woken.
   task().posted.push_back(MSG{hwnd, msg, wp, lp, GetTickCount(), task().cursor_pos});
-  host::current().wake();
   return TRUE;
 }
 
@@ -416,12 +406,11 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, FARPROC proc) {
       t.elapse = elapse;
       t.proc = proc;
       t.due = GetTickCount() + elapse;
-      arm_next_timer();
       return id ? id : 1;
     }
   }
+  // The task's next wait ends when this timer is due.
   timers.push_back(Timer{hwnd, id, elapse, proc, GetTickCount() + elapse});
-  arm_next_timer();
   return id ? id : 1;
 }
 

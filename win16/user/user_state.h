@@ -61,6 +61,7 @@ struct TaskState {
   HCURSOR cursor = 0;
   bool session_end_pending = false;
   bool session_ending = false;
+  bool session_end_escape = false;  // the pending session end was handed over as an Esc
   HWND desktop_hwnd = 0;
   std::vector<HDC> window_dcs;  // GetDC's contexts, until ReleaseDC
 

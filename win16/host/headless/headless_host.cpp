@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/module.h"
 #include "win16/headless.h"
 
 namespace win16::host {
@@ -165,7 +166,8 @@ void HeadlessHost::present(HostWindowId id, const uint8_t* pixels, int width, in
   ++w->info.present_count;
 }
 
-bool HeadlessHost::next_event(Event& ev, bool wait) {
+bool HeadlessHost::next_event(Event& ev, int timeout_ms) {
+  const bool wait = timeout_ms != 0;
   if (!wait && queued_.load(std::memory_order_acquire) == 0) {
     if (!take_termination_request()) return false;
     std::lock_guard lock(mutex_);
@@ -174,6 +176,10 @@ bool HeadlessHost::next_event(Event& ev, bool wait) {
     idle_ = false;
     return true;
   }
+  // Real time runs out for a timer of a program run without the harness (screenshots);
+  // the harness's virtual clock moves only when the test moves it, and resumes us then.
+  const bool timed = timeout_ms > 0 && !module::g_virtual_clock.load();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timed ? timeout_ms : 0);
   std::unique_lock lock(mutex_);
   for (;;) {
     if (take_termination_request()) {
@@ -202,7 +208,12 @@ bool HeadlessHost::next_event(Event& ev, bool wait) {
       ++idle_epoch_;
       cv_.notify_all();
     }
-    cv_.wait(lock);
+    if (!timed) {
+      cv_.wait(lock);
+    } else if (cv_.wait_until(lock, until) == std::cv_status::timeout) {
+      idle_ = false;
+      return false;
+    }
   }
 }
 

@@ -14,9 +14,13 @@
 // for the whole picture again.
 //
 // Events are translated on the thread that calls next_event, which is the thread that
-// created the windows, as SDL requires. wake() pushes a user event, which SDL allows from
-// any thread.
+// created the windows, as SDL requires. next_event waits at most as long as the layer's
+// next timer allows. On X11 it waits itself (x11_wait.h), for the display, the signal pipe
+// and an eventfd that wake() writes, so that no thread of ours ever calls into SDL. On
+// other video drivers it waits in SDL_WaitEventTimeout, and wake() pushes a user event,
+// which SDL allows from any thread (its wake-up there names no window).
 #include <SDL.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,7 +31,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,7 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/xft_dpi.h"
 #include "host/sdl/sdl_drop.h"
+#include "host/sdl/x11_wait.h"
 
 namespace win16::host {
 namespace {
@@ -116,9 +120,12 @@ uint8_t host_button(Uint8 sdl_button) {
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(int scale) : scale_(std::max(1, scale)) {
+  // `own_wait`: SDL runs on X11 and the host waits itself (see the top).
+  SdlHost(int scale, bool own_wait) : scale_(std::max(1, scale)) {
+    own_wait_ = own_wait;
     wake_type_ = SDL_RegisterEvents(1);
     if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = SDL_USEREVENT;
+    if (own_wait_) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     SDL_StartTextInput();
   }
 
@@ -132,6 +139,7 @@ class SdlHost final : public Host {
     }
     beeper_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (wake_fd_ >= 0) close(wake_fd_);
   }
 
   const char* name() const override { return "sdl"; }
@@ -168,6 +176,7 @@ class SdlHost final : public Host {
                          px(std::max(1, desc.inner_width)), px(std::max(1, desc.inner_height)), flags);
     if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
     if (!window) return 0;
+    if (own_wait_) x11_wait_.attach(window);
     // Until the layer says otherwise, the window takes no dropped files.
     sdl::set_drop_target(window, false);
     auto w = std::make_unique<SdlWindow>();
@@ -359,7 +368,13 @@ class SdlHost final : public Host {
     if (n > 0 && w->state != ShowState::Hidden) SDL_UpdateWindowSurfaceRects(w->window, rects, n);
   }
 
-  bool next_event(Event& ev, bool wait) override {
+  bool next_event(Event& ev, int timeout_ms) override {
+    const bool waits = timeout_ms != 0;
+    const Uint64 until = timeout_ms > 0 ? SDL_GetTicks64() + static_cast<Uint64>(timeout_ms) : 0;
+    if (waits) {
+      destroy_hidden_windows();
+      pumped_dry_ = false;  // a wait pumps: the next poll pumps again
+    }
     for (;;) {
       if (take_termination_request()) {
         ev = Event{};
@@ -372,19 +387,45 @@ class SdlHost final : public Host {
         return true;
       }
       SDL_Event e;
-      if (wait) destroy_hidden_windows();
-      if (wait) pumped_dry_ = false;  // waiting pumps: the next poll pumps again
-      if (!(wait ? SDL_WaitEvent(&e) : poll(e))) return false;
-      if (e.type == wake_type_) {
-        if (take_termination_request()) {
+      if (poll(e)) {
+        if (e.type == wake_type_) return false;
+        ev = Event{};
+        if (translate(e, ev)) return true;
+        continue;
+      }
+      if (!waits) return false;
+      int left = kWaitForever;
+      if (timeout_ms > 0) {
+        Uint64 now = SDL_GetTicks64();
+        if (now >= until) return false;
+        left = static_cast<int>(until - now);
+      }
+      if (!own_wait_) {
+        // SDL's wait, which a wake() (the signal watcher's) ends with its user event.
+        if (!SDL_WaitEventTimeout(&e, left)) return false;
+        if (e.type == wake_type_) {
+          if (!take_termination_request()) return false;
           ev = Event{};
           ev.type = EventType::SessionEnd;
           return true;
         }
-        return false;
+        ev = Event{};
+        if (translate(e, ev)) return true;
+        continue;
       }
-      ev = Event{};
-      if (translate(e, ev)) return true;
+      int ready = x11_wait_.wait(termination_fd(), wake_fd_, left);
+      if (ready == sdl::X11Wait::kTimedOut) return false;
+      if (ready & sdl::X11Wait::kFirstFd) drain_termination_fd();
+      if (ready & sdl::X11Wait::kSecondFd) {
+        uint64_t count;
+        ssize_t ignored = read(wake_fd_, &count, sizeof count);
+        (void)ignored;
+        if (!take_termination_request()) return false;
+        ev = Event{};
+        ev.type = EventType::SessionEnd;
+        return true;
+      }
+      pumped_dry_ = false;  // what came is read by the next pump
     }
   }
 
@@ -403,17 +444,21 @@ class SdlHost final : public Host {
     return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
   }
 
-  // SDL_PushEvent from another thread (the timer alarm, the signal watcher) wakes a waiting
-  // SDL_WaitEvent by sending an X client message to one of our windows, on a connection of
-  // its own. If that window is destroyed meanwhile, the X server refuses the message and
-  // Xlib's default error handler ends the process. So a wake from another thread and the
-  // destruction of a window never overlap: the message is flushed before the window goes.
+  // From any thread. On X11 the eventfd that the host's own wait watches; elsewhere an
+  // SDL event, which ends SDL's wait.
   void wake() override {
+    if (own_wait_) {
+      uint64_t one = 1;
+      ssize_t ignored = write(wake_fd_, &one, sizeof one);
+      (void)ignored;
+      return;
+    }
     SDL_Event e{};
     e.type = wake_type_;
-    std::lock_guard<std::mutex> g(window_life_);
     SDL_PushEvent(&e);
   }
+
+  bool watches_termination() const override { return own_wait_; }
 
   void beep() override {
     if (!beeper_) beeper_ = std::make_unique<sdl::Beeper>();
@@ -467,14 +512,12 @@ class SdlHost final : public Host {
   }
 
   void release(SdlWindow& w) {
-    std::lock_guard<std::mutex> g(window_life_);
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
   }
 
   void destroy_hidden_windows() {
     if (hidden_to_destroy_.empty()) return;
-    std::lock_guard<std::mutex> g(window_life_);
     for (SDL_Window* window : hidden_to_destroy_) SDL_DestroyWindow(window);
     hidden_to_destroy_.clear();
   }
@@ -700,7 +743,9 @@ class SdlHost final : public Host {
   std::map<HostWindowId, std::unique_ptr<SdlWindow>> windows_;
   HostWindowId next_id_ = 1;
   Uint32 wake_type_ = SDL_USEREVENT;
-  std::mutex window_life_;  // held while a window is destroyed and while another thread wakes us
+  bool own_wait_ = false;
+  sdl::X11Wait x11_wait_;
+  int wake_fd_ = -1;  // written by wake() when the host waits itself
   // Windows the layer destroyed, hidden already, to be destroyed at the next wait.
   std::vector<SDL_Window*> hidden_to_destroy_;
   static constexpr Uint64 kPumpInterval = 2;  // ms between display pumps of a poll
@@ -784,8 +829,9 @@ std::unique_ptr<Host> make_sdl_host(std::string& why) {
     why = std::string("SDL found only its ") + driver + " video driver";
     return nullptr;
   }
-  if (driver && !std::strcmp(driver, "x11")) sdl::tolerate_stale_wakeups();
-  return std::make_unique<SdlHost>(choose_scale(driver));
+  bool x11 = driver && !std::strcmp(driver, "x11");
+  if (x11) sdl::forgive_late_focus();
+  return std::make_unique<SdlHost>(choose_scale(driver), x11 && sdl::X11Wait::available());
 }
 
 }  // namespace win16::host

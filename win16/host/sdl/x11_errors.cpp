@@ -1,7 +1,7 @@
-// An X error handler that forgives two races with the X server, whose default handling ends
-// the process: SDL's wake-up events sent to a window just destroyed, and a focus asked for a
-// window that stopped being viewable (hidden, or unmapped by the window manager) before the
-// server got the request.
+// An X error handler that forgives one race with the X server, whose default handling ends
+// the process: a focus asked for a window that stopped being viewable (hidden, or unmapped
+// by the window manager) between SDL's check that it is mapped and the server's reading of
+// the request. Nothing else of the program's is forgiven.
 #include "host/sdl/x11_errors.h"
 
 #if BYTANA_HAVE_X11
@@ -16,8 +16,6 @@ namespace {
 XErrorHandler g_previous = nullptr;
 
 int on_x_error(Display* display, XErrorEvent* error) {
-  // A wake-up that found its window gone has nothing to wake: the event loop runs on.
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   // A focus that arrived too late for its window is simply not given, as toolkits do.
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
   return g_previous ? g_previous(display, error) : 0;
@@ -25,12 +23,12 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-void tolerate_stale_wakeups() {
+void forgive_late_focus() {
   XErrorHandler old = XSetErrorHandler(on_x_error);
   if (old != on_x_error) g_previous = old;
 }
 #else
-void tolerate_stale_wakeups() {}
+void forgive_late_focus() {}
 #endif
 
 }  // namespace win16::host::sdl

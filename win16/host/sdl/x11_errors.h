@@ -6,11 +6,11 @@
 
 namespace win16::host::sdl {
 
-// SDL wakes its event wait from another thread (a timer of the layer) by sending an
-// event to one of the program's windows over a second connection. When that window was
-// destroyed a moment before, the server answers BadWindow, and Xlib's default handler
-// ends the program. This handler lets exactly that error pass and leaves every other one
-// to the handler that was there before.
-void tolerate_stale_wakeups();
+// SDL gives a window the focus only when the window is mapped, which it learns by asking
+// the server; the window manager may unmap the window's frame (a minimize, a hide) before
+// the server gets the focus request that follows. The server then answers BadMatch, and
+// Xlib's default handler ends the program. This handler lets exactly that error pass and
+// leaves every other one to the handler that was there before.
+void forgive_late_focus();
 
 }  // namespace win16::host::sdl

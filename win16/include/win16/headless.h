@@ -14,12 +14,14 @@
 // layer knows what it asked for; a test stands in for the rest of the desktop by pushing
 // FocusIn, FocusOut or CloseRequest events itself.
 //
-// Lockstep: the program runs in a thread of its own. When it asks for an event with
-// wait = true and the queue is empty, the host counts itself idle (each return to idle
-// increments an epoch) and blocks until an event is pushed, wake() or resume() is called.
-// run_until_idle() resumes the program and waits for an epoch later than the one it
-// started in, with the queue empty; so "idle" always means the program has consumed
-// everything the test gave it and found nothing more to do.
+// Lockstep: the program runs in a thread of its own. When it waits for an event (a
+// timeout other than 0) and the queue is empty, the host counts itself idle (each return
+// to idle increments an epoch) and blocks until an event is pushed, wake() or resume() is
+// called, or the timeout passes. run_until_idle() resumes the program and waits for an
+// epoch later than the one it started in, with the queue empty; so "idle" always means the
+// program has consumed everything the test gave it and found nothing more to do. On the
+// test harness's virtual clock the timeout is virtual time too: it passes only when the
+// test moves the clock on and lets the program run, so a timer is due when the test says.
 #pragma once
 #if !defined(WIN16_TESTING) && !defined(WIN16_LAYER)
 #error "test hooks of the win16 layer: only the layer and its tests include this header"
@@ -87,7 +89,8 @@ class HeadlessHost final : public Host {
   void raise_and_focus(HostWindowId id) override;
   void present(HostWindowId id, const uint8_t* pixels, int width, int height, int stride,
                const Rect* changed, size_t count) override;
-  bool next_event(Event& ev, bool wait) override;
+  bool next_event(Event& ev, int timeout_ms) override;
+  bool next_event(Event& ev, bool wait) = delete;
   void wake() override;
   void beep() override;
   void set_cursor(Cursor c) override;

@@ -23,6 +23,9 @@ namespace win16::host {
 
 using HostWindowId = uint32_t;  // 0 is never a window
 
+// A timeout of next_event: no limit.
+inline constexpr int kWaitForever = -1;
+
 // A rectangle of a window's image, in image pixels.
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -70,8 +73,8 @@ enum class EventType : uint8_t {
   Moved,         // x, y: new outer position
   Resized,       // width, height: new size of the inner area (the user resized the window)
   Expose,        // the host lost the window's pixels: present the whole image again
-  SessionEnd,    // the desktop session ends or the process got SIGTERM
-  Wake,          // posted by wake() from any thread
+  SessionEnd,    // the desktop session ends, or the process got SIGTERM or SIGHUP
+  Wake,          // posted by wake()
   DropFiles,     // files: dropped on the window from the desktop; x, y: where
 };
 
@@ -133,12 +136,20 @@ class Host {
   virtual void present(HostWindowId id, const uint8_t* pixels, int width, int height,
                        int stride, const Rect* changed, size_t count) = 0;
 
-  // Next input event. With wait true, blocks until there is one (or wake() is called).
-  // Returns false when there is none (wait false) or when woken with nothing to report.
-  virtual bool next_event(Event& ev, bool wait) = 0;
-  // May be called from any thread, including a signal-safe path: makes a blocked
-  // next_event return.
+  // Next input event, waiting for one at most timeout_ms milliseconds: 0 only looks,
+  // kWaitForever waits as long as it takes. The layer waits as long as its next timer
+  // allows, so that timers need no thread of their own. Returns false when nothing came
+  // in that time, or when woken with nothing to report.
+  virtual bool next_event(Event& ev, int timeout_ms) = 0;
+  // The old yes-or-no wait would pass for a timeout of 0 or 1 ms.
+  bool next_event(Event& ev, bool wait) = delete;
+  // Makes a waiting next_event return. The one call of this interface that may come from
+  // another thread: the signal watcher of host_select.cpp (for a host that does not watch
+  // the signal pipe itself) and a test's own thread call it; nothing else does.
   virtual void wake() = 0;
+  // True when next_event watches termination_fd() itself while it waits, so that no
+  // thread has to wake it when a signal comes.
+  virtual bool watches_termination() const { return false; }
 
   virtual void beep() = 0;
   virtual void set_cursor(Cursor c) = 0;
@@ -166,10 +177,17 @@ Host& current();
 // current() creates.
 void install(Host* host);
 
-// SIGTERM: current() and install() put in place a handler that records the signal and
-// wakes the host. Each host's next_event reports it as one SessionEnd event, taking it
-// with this call (true once per signal).
+// SIGTERM and SIGHUP: current() and install() put in place a handler that records the
+// signal and writes a byte to a pipe (see host_select.cpp). Each host's next_event reports
+// it as one SessionEnd event, taking it with this call (true once per signal).
 bool take_termination_request();
+// The pipe's end to wait on (readable once a signal came), -1 when there is none; and the
+// call that empties it once it was seen readable.
+int termination_fd();
+void drain_termination_fd();
+// The program answered the end of the session: when it refused, the next signal asks it
+// again; while it is ending, a further signal ends the process at once.
+void termination_answered(bool ending);
 
 // Null when SDL cannot start its video subsystem (no display); `why` then says why.
 std::unique_ptr<Host> make_sdl_host(std::string& why);
