@@ -400,9 +400,21 @@ class SdlHost final : public Host {
         if (now >= until) return false;
         left = static_cast<int>(until - now);
       }
+      // A beep that played closes its audio device meanwhile (beep.h).
+      int beep_left = beeper_ ? beeper_->ms_until_played() : -1;
+      if (beep_left >= 0 && (left < 0 || beep_left < left)) {
+        if (beep_left == 0) {
+          beeper_->close_when_played();
+          continue;
+        }
+        left = beep_left;
+      }
       if (!own_wait_) {
         // SDL's wait, which a wake() (the signal watcher's) ends with its user event.
-        if (!SDL_WaitEventTimeout(&e, left)) return false;
+        if (!SDL_WaitEventTimeout(&e, left)) {
+          if (left == beep_left) continue;
+          return false;
+        }
         if (e.type == wake_type_) {
           if (!take_termination_request()) return false;
           ev = Event{};
@@ -414,7 +426,10 @@ class SdlHost final : public Host {
         continue;
       }
       int ready = x11_wait_.wait(termination_fd(), wake_fd_, left);
-      if (ready == sdl::X11Wait::kTimedOut) return false;
+      if (ready == sdl::X11Wait::kTimedOut) {
+        if (left == beep_left) continue;
+        return false;
+      }
       if (ready & sdl::X11Wait::kFirstFd) drain_termination_fd();
       if (ready & sdl::X11Wait::kSecondFd) {
         uint64_t count;
