@@ -56,6 +56,9 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DestroyWindow(hwnd);
       return 0;
     case WM_QUERYENDSESSION:
+      // A print job under way is cancelled first, as its Cancel button cancels it: the
+      // old output stays and nothing half-printed is left.
+      CancelPrinting();
       return CloseApplication(hwnd);
     case WM_SYSCOLORCHANGE:
       Ctl3dColorChange();

@@ -26,4 +26,6 @@ void OffsetLineText(uint32_t offset, char* text);
 void CharLineText(const BYTE* bytes, char* text);
 void HexLineText(const BYTE* bytes, char* text);
 BOOL CALLBACK PrintAbortProc(HDC dc, int error);
+// Cancels the job under way as its Cancel button does; nothing when none runs.
+void CancelPrinting(void);
 BOOL CALLBACK CancelBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp);

@@ -147,7 +147,9 @@ int16_t PrintPage(HDC dc, HWND hwnd, FileState* doc, uint16_t page) {
   uint32_t last = first + PRINT_RECORDS_PER_PAGE;
   if (last > doc->RecordCount) last = doc->RecordCount;
   int16_t y = RECORD_TOP;
-  for (uint32_t record = first; record < last; ++record) {
+  // A cancelled job prints nothing: the rest of the page is not read (the session may
+  // have ended and the file been closed meanwhile).
+  for (uint32_t record = first; record < last && !PrintCancelled; ++record) {
     if (!PrintRecord(dc, hwnd, doc, static_cast<uint16_t>(record), y)) {
       // The page is ended as it stands, so that the next copy begins on a page of its own.
       EndPage(dc);
@@ -170,11 +172,30 @@ BOOL CALLBACK PrintAbortProc(HDC dc, int) {
   if (!dc || PrintCancelled) return 0;
   MSG msg;
   while (!PrintCancelled && PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    // The quit message (the program is ending) ends the job as Cancel does, and is posted
+    // again for the message loop: dispatched, it would be lost, and the program would
+    // never end.
+    if (msg.message == WM_QUIT) {
+      CancelPrinting();
+      PrintCancelled = 1;
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
     if (CancelBox && IsDialogMessage(CancelBox, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
   return PrintCancelled ? 0 : 1;
+}
+
+void CancelPrinting(void) {
+  if (CancelBox) {
+    SendMessage(CancelBox, WM_COMMAND, IDCANCEL, 0);
+  } else if (PrintSetup.hDC && !PrintCancelled) {
+    // A job whose cancel box could not be made is cancelled all the same.
+    PrintCancelled = 1;
+    EnableWindow(PrintSetup.hwndOwner, TRUE);
+  }
 }
 
 BOOL CALLBACK CancelBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {

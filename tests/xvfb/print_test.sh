@@ -9,22 +9,6 @@ start_xvfb
 # No CUPS server of the machine's takes part: the PDF file printer is the only printer.
 export CUPS_SERVER="$WORK/no-cups.sock"
 
-# ask_print PDF: Ctrl+P in the running program, Enter, the path typed (the default path
-# is selected whole: typing replaces it), Enter.
-ask_print() {
-  xdotool key --clearmodifiers ctrl+p
-  local dlg ask
-  dlg=$(wait_window Print 20) || fail "Ctrl+P opened no Print dialog"
-  xdotool windowfocus --sync "$dlg"
-  sleep 0.3
-  xdotool key Return
-  ask=$(wait_window "Print To File" 20) || fail "OK asked for no output file"
-  xdotool windowfocus --sync "$ask"
-  sleep 0.3
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-}
-
 print_once() {
   local label=$1 out="$WORK/out-$1"
   local pdf="$out/$label.pdf"

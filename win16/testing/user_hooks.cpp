@@ -119,7 +119,7 @@ void reset_task() {
   t.ctl3d_auto_subclass = false;
   t.next_timer_id = 1;
   t.beeps = 0;
-  t.session_end_pending = t.session_ending = t.session_end_escape = false;
+  t.session_end_pending = t.session_ending = t.session_end_escape = t.session_ended = false;
   // A session end the last run agreed to is over: the next signal asks the next run.
   host::termination_answered(false);
 }

@@ -109,6 +109,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   if (!w) return FALSE;
   BOOL was_visible = w->visible;
   bool top = !(w->style & WS_CHILD);
+  // Once the session has ended the task only winds down: a window it shows on its way
+  // out (the main window whose creation a box of the ending interrupted, a report) stays
+  // off the screen.
+  if (top && !w->visible && cmd != SW_HIDE && task().session_ended) return FALSE;
   switch (cmd) {
     case SW_HIDE:
       if (!w->visible) return was_visible;

@@ -170,7 +170,10 @@ void end_session() {
   host::termination_answered(agree);
   for (HWND h : std::vector<HWND>(t.top_levels))
     if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, agree, 0);
-  if (agree && !t.quit_posted) PostQuitMessage(0);
+  if (agree) {
+    t.session_ended = true;
+    if (!t.quit_posted) PostQuitMessage(0);
+  }
   t.session_ending = false;
 }
 

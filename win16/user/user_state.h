@@ -62,6 +62,7 @@ struct TaskState {
   bool session_end_pending = false;
   bool session_ending = false;
   bool session_end_escape = false;  // the pending session end was handed over as an Esc
+  bool session_ended = false;       // every window agreed: the task winds down
   HWND desktop_hwnd = 0;
   std::vector<HDC> window_dcs;  // GetDC's contexts, until ReleaseDC
 
