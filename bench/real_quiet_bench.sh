@@ -11,7 +11,7 @@
 #   --wm         run under openbox
 #   --smoke      goals are reported, not enforced
 #
-# Goals (from the issue that asked for them): a blinking caret costs no thread more than
+# Goals: a blinking caret costs no thread more than
 # idle and at most a few milliseconds (goal: 3 ms) in 3 s; idle, before and after a beep,
 # costs nothing (goal: 0.2 ms, what a stray event of the X server costs).
 set -euo pipefail

@@ -12,6 +12,7 @@
 // SIGTERM is, unless the program was started to ignore it (nohup).
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ void drain_pipe() {
 }
 
 void watch_signals() {
+  pthread_setname_np(pthread_self(), "win16-signals");
   pollfd p{g_pipe_read, POLLIN, 0};
   for (;;) {
     if (poll(&p, 1, -1) < 0) {
