@@ -8,11 +8,12 @@
  *     first_cpu_ms, main_ms (exec to the TITLE window mapped), main_cpu_ms; then waits
  *     HOLD_MS and prints rss_kb and hold_cpu_ms (CPU used during the hold), then
  *     idle_cpu_ms (CPU used in the second after it), and ends the program.
- *   xbench keys TITLE COUNT KEYSYM -- PROGRAM ARGS...
+ *   xbench keys TITLE COUNT KEYSYM [PACE_MS] -- PROGRAM ARGS...
  *     Starts the program, waits for its TITLE window and for it to be idle, gives it the
- *     focus and presses and releases KEYSYM (e.g. Next) COUNT times at once. Prints
- *     keys_ms (from the first key to the program's last use of the processor before it
- *     went idle), keys_cpu_ms and rss_kb.
+ *     focus and presses and releases KEYSYM (e.g. Next) COUNT times: all at once, or one
+ *     press and release every PACE_MS milliseconds, as a held key repeats. Prints keys_ms
+ *     (from the first key to the program's last use of the processor before it went
+ *     idle), keys_cpu_ms and rss_kb.
  *   xbench shot TITLE FILE.ppm
  *     Writes the picture of the first mapped window whose name contains TITLE.
  *
@@ -288,10 +289,17 @@ int main(int argc, char** argv) {
     XSync(dpy, False);
     usleep(100000);
     wait_idle(pid, 200, &cpu0);
+    double pace = dash > 5 ? atof(argv[5]) : 0;
     double k0 = now_ms();
     for (int i = 0; i < count; ++i) {
+      if (pace > 0) {
+        /* Each key at its own time, whatever the last one took to send. */
+        double wait = k0 + i * pace - now_ms();
+        if (wait > 0) usleep((useconds_t)(wait * 1000));
+      }
       XTestFakeKeyEvent(dpy, key, True, CurrentTime);
       XTestFakeKeyEvent(dpy, key, False, CurrentTime);
+      if (pace > 0) XFlush(dpy);
     }
     XSync(dpy, False);
     double cpu1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <unistd.h>
 #include <string>
@@ -951,6 +952,68 @@ TEST(GdiText, FixedFontInkStaysInItsCellsAndASampleIsWritten) {
   std::string path = testing::TempDir() + "gdi_text_sample-" + std::to_string(getuid()) + ".png";
   EXPECT_EQ(cairo_surface_write_to_png(cv.surface, path.c_str()), CAIRO_STATUS_SUCCESS);
   std::printf("text sample: %s\n", path.c_str());
+}
+
+// GDI blends screen text itself; cairo drew it before. Both ways must give the same
+// pixels, blended over a background of every grey level (so that each anti-aliased edge
+// meets many values), for the fixed font (no anti-aliasing), a proportional face with
+// anti-aliasing in two sizes and bold, both background modes, a text cut by ETO_CLIPPED
+// and by a clip region of two rectangles, and characters beyond ASCII.
+TEST(GdiText, GdisOwnGlyphsArePixelForPixelWhatCairoDraws) {
+  auto draw = [](bool blit) {
+    auto cv = std::make_unique<Canvas>(300, 120);
+    auto* d = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cv->surface));
+    int stride = cairo_image_surface_get_stride(cv->surface) / 4;
+    for (int y = 0; y < cv->height; ++y)
+      for (int x = 0; x < cv->width; ++x) {
+        uint32_t v = static_cast<uint32_t>((x * 7 + y * 3) & 0xFF);
+        d[y * stride + x] = 0xFF000000u | v << 16 | (255 - v) << 8 | ((v * 3) & 0xFF);
+      }
+    cairo_surface_mark_dirty(cv->surface);
+    win16::gdi::set_glyph_blit(blit);
+    HFONT sans = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HFONT big = CreateFont(-22, 0, 0, 0, FW_BOLD, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    const char* text = "Wafer jig 0x2A (42) \xC9t\xE9 \xA9 fj";
+    int n = static_cast<int>(std::strlen(text));
+    int y = 2;
+    for (HGDIOBJ font : {GetStockObject(ANSI_FIXED_FONT), static_cast<HGDIOBJ>(sans),
+                         static_cast<HGDIOBJ>(big), GetStockObject(SYSTEM_FONT)}) {
+      SelectObject(cv->dc, font);
+      SetTextColor(cv->dc, RGB(20, 40, 200));
+      SetBkColor(cv->dc, RGB(250, 250, 200));
+      SetBkMode(cv->dc, TRANSPARENT);
+      TextOut(cv->dc, 3, y, text, n);
+      SetBkMode(cv->dc, OPAQUE);
+      RECT cut{40, static_cast<int16_t>(y + 14), 150, static_cast<int16_t>(y + 20)};
+      ExtTextOut(cv->dc, 3, y + 12, ETO_CLIPPED, &cut, text, static_cast<UINT>(n), nullptr);
+      y += 28;
+    }
+    HRGN two = CreateRectRgn(0, 0, 120, 60);
+    HRGN other = CreateRectRgn(160, 40, 300, 120);
+    CombineRgn(two, two, other, RGN_OR);
+    SelectClipRgn(cv->dc, two);
+    SelectObject(cv->dc, sans);
+    SetTextColor(cv->dc, RGB(255, 255, 255));
+    SetBkMode(cv->dc, TRANSPARENT);
+    for (int row = 0; row < 8; ++row) TextOut(cv->dc, 60 + row, 5 + 14 * row, text, n);
+    SelectClipRgn(cv->dc, 0);
+    SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(two);
+    DeleteObject(other);
+    DeleteObject(sans);
+    DeleteObject(big);
+    win16::gdi::set_glyph_blit(true);
+    return cv;
+  };
+  auto cairo = draw(false), own = draw(true);
+  int differ = 0, first_x = -1, first_y = -1;
+  for (int y = 0; y < own->height; ++y)
+    for (int x = 0; x < own->width; ++x)
+      if (own->px(x, y) != cairo->px(x, y) && differ++ == 0) first_x = x, first_y = y;
+  EXPECT_EQ(differ, 0) << "first at " << first_x << "," << first_y << ": " << std::hex
+                       << (first_x >= 0 ? own->px(first_x, first_y) : 0) << " against "
+                       << (first_x >= 0 ? cairo->px(first_x, first_y) : 0);
+  EXPECT_GT(own->changed(0), 0);
 }
 
 // --- what drawing changed (the damage list of a window surface) --------------------------

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,19 @@ constexpr uint32_t kByteTab = 4u << 16;        // a tab
 constexpr uint32_t kByteHigh = 8u << 16;       // above 0x7F: the text may be UTF-8
 constexpr uint32_t kByteNotPlain = 16u << 16;  // its glyph is cut to its cell or linked in
 constexpr uint32_t kByteFallback = 32u << 16;  // its glyph comes from the fallback face
+
+// The coverage of one glyph as cairo draws it at a whole-pixel origin, cut to its ink:
+// `width` x `height` values from 0 to 255, the first at (left, top) from the glyph's
+// origin on the baseline (glyph_blit.cpp).
+struct GlyphMask {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint8_t> alpha;
+  bool binary = false;  // every value is 0 or 255
+  // The ink box that cairo works out from the glyph's extents, in 1/256 pixel from the
+  // origin (left, top, right, bottom): cairo adds the glyphs of a text up in one mask
+  // first when one box reaches into those before it.
+  int32_t box[4] = {0, 0, 0, 0};
+};
 
 struct RealizedFont {
   cairo_scaled_font_t* scaled = nullptr;
@@ -72,6 +86,11 @@ struct RealizedFont {
   std::unordered_map<uint32_t, GlyphInfo> more;
   // The linked faces' fonts at this font's size, by face; guarded by `lock` as `more` is.
   std::map<cairo_font_face_t*, cairo_scaled_font_t*> linked;
+
+  // The masks of the glyphs GDI has drawn itself on screen surfaces, of `scaled` [0] and
+  // `fallback` [1] by glyph index, made on first use; guarded by `mask_lock`.
+  std::mutex mask_lock;
+  std::vector<std::unique_ptr<GlyphMask>> masks[2];
 };
 
 // The font for a LOGFONT on a device. `dev_height` and `dev_width` are the LOGFONT's

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <cwchar>
 #include <vector>
 
 #include "gdi/gdi_internal.h"
@@ -254,10 +255,15 @@ struct Pixels {
     }
     for (int j = 0; j < k; ++j, p += stride) std::fill(p, p + k, v);
   }
-  // Device pixels [l, r) of device row dy, all one value.
+  // Device pixels [l, r) of device row dy, all one value. The C library's wide memset
+  // stores a vector at a time (wchar_t is a 32-bit pixel on Linux); the compiler's loop
+  // at -O2 stores one pixel at a time, and the backgrounds of a window's texts are most
+  // of what it paints.
   void fill_row(int l, int r, int dy, uint32_t v) const {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
     uint32_t* p = at(l, dy);
-    for (int j = 0; j < k; ++j, p += stride) std::fill(p, p + (r - l) * k, v);
+    for (int j = 0; j < k; ++j, p += stride)
+      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), static_cast<size_t>((r - l) * k));
   }
   bool inside(int dx, int dy) const { return dx >= left && dy >= top && dx < right && dy < bottom; }
 };

@@ -46,6 +46,10 @@ bool shows_as_utf8(const char* s, int n);
 void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
               const RECT* opaque, bool fill_cells);
 
+// Draws a run's glyphs on a screen DC's image surface without cairo, as cairo would draw
+// them (glyph_blit.cpp); false, with nothing drawn, for what it does not take.
+bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip);
+
 // Whether someone is told of drawn texts (the tests' trace of them), so that callers
 // build no trace text otherwise.
 bool tracing_text();
