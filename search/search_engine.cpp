@@ -8,9 +8,10 @@
 // byte beyond the end of the file. Before each window the queue is asked once whether the
 // user pressed Escape.
 //
-// Inside a window the first byte of the pattern is looked for with memchr (for Ignore
-// Case, a letter in both its cases), and only where it stands is the rest compared: the
-// same first match as comparing position by position, at a fraction of the cost.
+// Inside a window the pattern's first two bytes are looked for together, sixteen
+// positions at a time (for Ignore Case, each letter in both its cases at once), and only
+// where both stand is the rest compared: the same first match as comparing position by
+// position, at a fraction of the cost. A pattern of one byte is looked for with memchr.
 //
 // Two things the plain loop would do wrong are not done. A window whose read failed does
 // not hold the file's bytes, so its positions are not compared: what is left in the
@@ -21,6 +22,10 @@
 // fail too, each with its own box that Escape cannot stop, so the search ends after the
 // first box.
 #include <cstring>
+
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 #include "search/search.h"
 #include "view/main_window.h"
@@ -38,42 +43,94 @@ static int16_t SameFolded(const BYTE* a, const BYTE* b, uint16_t count) {
   return 1;
 }
 
-// The first position from `from` below `positions` that holds the byte, or `positions`.
-static int32_t NextByte(const BYTE* window, int32_t from, int32_t positions, BYTE b) {
-  if (from >= positions) return positions;
-  const void* hit = memchr(window + from, b, static_cast<size_t>(positions - from));
-  return hit ? static_cast<int32_t>(static_cast<const BYTE*>(hit) - window) : positions;
+// How a byte of the file is tested against one byte of the pattern: (byte | Bits) ==
+// Value. Exact, or without case for a byte that is not a letter, Bits is 0. A small
+// letter without case has Bits 0x20: only that letter and its capital give it.
+struct ByteTest {
+  BYTE Bits;
+  BYTE Value;
+};
+
+static ByteTest TestFor(BYTE b, int16_t folded) {
+  BYTE small = folded ? FoldByte(b) : b;
+  return ByteTest{static_cast<BYTE>(folded && small >= 'a' && small <= 'z' ? 0x20 : 0), small};
 }
 
-// The first position below `positions` in the window where the pattern starts, or -1.
-static int32_t FindExact(const BYTE* window, int32_t positions, const BYTE* pattern, uint16_t length) {
-  int32_t at = 0;
-  while (at < positions) {
-    const void* hit = memchr(window + at, pattern[0], static_cast<size_t>(positions - at));
-    if (!hit) return -1;
-    at = static_cast<int32_t>(static_cast<const BYTE*>(hit) - window);
-    // The second byte first: most first-byte hits end there, without a call.
-    if (length == 1 || (window[at + 1] == pattern[1] && memcmp(window + at + 2, pattern + 2, length - 2u) == 0))
+static bool Passes(BYTE b, ByteTest t) { return static_cast<BYTE>(b | t.Bits) == t.Value; }
+
+// The first position from `at` below `positions` whose byte and the byte after it pass
+// the pattern's first two tests, or `positions`. Thirty-two positions at a time (sixteen
+// on a processor without AVX2) where the 256-byte window holds the bytes after them too,
+// then one by one.
+#ifdef __SSE2__
+__attribute__((target("avx2"))) static int32_t NextCandidateWide(const BYTE* window, int32_t at, int32_t positions,
+                                                                  ByteTest first, ByteTest second) {
+  const __m256i bits0 = _mm256_set1_epi8(static_cast<char>(first.Bits));
+  const __m256i value0 = _mm256_set1_epi8(static_cast<char>(first.Value));
+  const __m256i bits1 = _mm256_set1_epi8(static_cast<char>(second.Bits));
+  const __m256i value1 = _mm256_set1_epi8(static_cast<char>(second.Value));
+  for (; at < positions && at + 33 <= SEARCH_WINDOW; at += 32) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + at));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + at + 1));
+    __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, bits0), value0),
+                                    _mm256_cmpeq_epi8(_mm256_or_si256(b, bits1), value1));
+    uint32_t hits = static_cast<uint32_t>(_mm256_movemask_epi8(both));
+    if (positions - at < 32) hits &= (1u << (positions - at)) - 1;
+    if (hits) return at + __builtin_ctz(hits);
+  }
+  return at;
+}
+#endif
+
+static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first, ByteTest second) {
+#ifdef __SSE2__
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    at = NextCandidateWide(window, at, positions, first, second);
+    if (at < positions && at + 33 <= SEARCH_WINDOW) return at;
+  }
+  const __m128i bits0 = _mm_set1_epi8(static_cast<char>(first.Bits));
+  const __m128i value0 = _mm_set1_epi8(static_cast<char>(first.Value));
+  const __m128i bits1 = _mm_set1_epi8(static_cast<char>(second.Bits));
+  const __m128i value1 = _mm_set1_epi8(static_cast<char>(second.Value));
+  for (; at < positions && at + 17 <= SEARCH_WINDOW; at += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at + 1));
+    __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, bits0), value0),
+                                 _mm_cmpeq_epi8(_mm_or_si128(b, bits1), value1));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(both));
+    if (positions - at < 16) hits &= (1u << (positions - at)) - 1;
+    if (hits) return at + __builtin_ctz(hits);
+  }
+#endif
+  for (; at < positions; ++at)
+    if (Passes(window[at], first) && Passes(window[at + 1], second)) return at;
+  return positions;
+}
+
+// The first position below `positions` in the window where the pattern starts, or -1;
+// without regard to the case of ASCII letters when `folded` is set. A pattern of one
+// byte is looked for with memchr (both cases of a letter, the nearer first); a longer
+// one by its first two bytes together, and only where both match is the rest compared.
+static int32_t FindInWindow(const BYTE* window, int32_t positions, const BYTE* pattern, uint16_t length,
+                            int16_t folded) {
+  ByteTest first = TestFor(pattern[0], folded);
+  if (length == 1) {
+    const void* hit = memchr(window, first.Value, static_cast<size_t>(positions));
+    if (first.Bits) {
+      const void* capital = memchr(window, first.Value - 0x20, static_cast<size_t>(positions));
+      if (capital && (!hit || capital < hit)) hit = capital;
+    }
+    return hit ? static_cast<int32_t>(static_cast<const BYTE*>(hit) - window) : -1;
+  }
+  ByteTest second = TestFor(pattern[1], folded);
+  for (int32_t at = NextCandidate(window, 0, positions, first, second); at < positions;
+       at = NextCandidate(window, at + 1, positions, first, second)) {
+    if (folded ? SameFolded(window + at + 2, pattern + 2, static_cast<uint16_t>(length - 2))
+               : memcmp(window + at + 2, pattern + 2, length - 2u) == 0)
       return at;
-    ++at;
   }
   return -1;
-}
-
-// The same without regard to the case of ASCII letters. A first byte that is a letter is
-// looked for in both its cases, each with memchr; the nearer hit is tried first.
-static int32_t FindFolded(const BYTE* window, int32_t positions, const BYTE* pattern, uint16_t length) {
-  BYTE small = FoldByte(pattern[0]);
-  BYTE capital = small >= 'a' && small <= 'z' ? static_cast<BYTE>(small - 0x20) : small;
-  int32_t next_small = NextByte(window, 0, positions, small);
-  int32_t next_capital = capital == small ? positions : NextByte(window, 0, positions, capital);
-  for (;;) {
-    int32_t at = next_small < next_capital ? next_small : next_capital;
-    if (at >= positions) return -1;
-    if (SameFolded(window + at + 1, pattern + 1, static_cast<uint16_t>(length - 1))) return at;
-    if (at == next_small) next_small = NextByte(window, at + 1, positions, small);
-    else next_capital = NextByte(window, at + 1, positions, capital);
-  }
 }
 
 int16_t StopRequested(HWND hwnd) {
@@ -156,9 +213,7 @@ int16_t SearchFile(HWND hwnd, FileState* doc, int16_t from_dialog) {
     // A failed read leaves none of the window's bytes known; a short one, those it returned.
     if (failure && final_position > w + got - length) final_position = w + got - length;
     int32_t positions = final_position - w + 1;
-    int32_t at = positions <= 0 ? -1
-                 : folded       ? FindFolded(window, positions, pattern, length)
-                                : FindExact(window, positions, pattern, length);
+    int32_t at = positions <= 0 ? -1 : FindInWindow(window, positions, pattern, length, folded);
     if (at >= 0) {
       ShowMatch(hwnd, doc, static_cast<uint32_t>(w + at));
       SetCursor(previous);

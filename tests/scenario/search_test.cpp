@@ -347,6 +347,52 @@ TEST(Search, FindsTheFirstMatchFromWhereTheRulesSayAndNoOther) {
   }
 }
 
+// The scan looks for a pattern's first two bytes many positions at a time and the rest
+// one by one, with its own rule for letters without case. A file made of near misses
+// (letters in both cases, '@' and '`', which differ only in the bit that tells the cases
+// of letters apart, and letters above 0x7F) has matches at every place in a window; each
+// is found in turn by Find Next, in the order a position-by-position comparison finds them.
+TEST(Search, EveryMatchIsFoundInTurnAsComparingEachPositionFindsIt) {
+  struct Case {
+    const char* name;
+    std::string pattern;
+    bool ignore_case;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"three bytes without case", "q@z", true, 6000},
+      {"two bytes with case", "Q`", false, 3000},
+      {"one letter without case", "z", true, 400},
+  };
+  const char alphabet[] = {'q', 'Q', '@', '`', 'z', 'Z', '.', '\xD1', '\xF1'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string content(c.size, '.');
+    uint32_t seed = 12345;
+    for (char& ch : content) {
+      seed = seed * 1103515245u + 12345u;
+      ch = alphabet[(seed >> 16) % sizeof alphabet];
+    }
+    auto fold = [&](char ch) { return c.ignore_case && ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; };
+    std::vector<int32_t> expected;
+    for (size_t p = 0; p + c.pattern.size() <= content.size(); ++p) {
+      bool same = true;
+      for (size_t i = 0; i < c.pattern.size() && same; ++i) same = fold(content[p + i]) == fold(c.pattern[i]);
+      if (same) expected.push_back(static_cast<int32_t>(p));
+    }
+    ASSERT_GT(expected.size(), 5u);
+    SearchScenario f(content);
+    std::vector<int32_t> found;
+    f.find(CMD_FINDSTRING, c.pattern, true, c.ignore_case);
+    while (!f.s->find("Search") && found.size() <= expected.size()) {
+      found.push_back(f.position());
+      f.s->key(VK_F3);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(f.close_box("Search"));
+  }
+}
+
 TEST(Search, APatternLongerThanWhatRemainsReadsNothing) {
   SearchScenario f("0123456789");
   f.find(CMD_FINDSTRING, "345678", true);
