@@ -996,6 +996,19 @@ TEST(GdiText, GdisOwnGlyphsArePixelForPixelWhatCairoDraws) {
     SetTextColor(cv->dc, RGB(255, 255, 255));
     SetBkMode(cv->dc, TRANSPARENT);
     for (int row = 0; row < 8; ++row) TextOut(cv->dc, 60 + row, 5 + 14 * row, text, n);
+    // Opaque lines whose every glyph keeps to its cell, in two pairs of colours, the
+    // fixed font and the proportional one, cut by the two rectangles.
+    SetBkMode(cv->dc, OPAQUE);
+    for (int row = 0; row < 6; ++row) {
+      SelectObject(cv->dc, row % 2 ? sans : GetStockObject(ANSI_FIXED_FONT));
+      SetTextColor(cv->dc, row % 3 ? RGB(0, 0, 0) : RGB(255, 0, 0));
+      SetBkColor(cv->dc, row % 3 ? RGB(192, 192, 192) : RGB(255, 255, 255));
+      RECT line{static_cast<int16_t>(100 + row), static_cast<int16_t>(30 + 14 * row), 290,
+                static_cast<int16_t>(44 + 14 * row)};
+      const char* digits = row % 2 ? "0x0003 (3)  Offset" : "4D 5A 90 00 03 00 00 00";
+      ExtTextOut(cv->dc, line.left, line.top, ETO_CLIPPED, &line, digits, static_cast<UINT>(std::strlen(digits)),
+                 nullptr);
+    }
     SelectClipRgn(cv->dc, 0);
     SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(two);

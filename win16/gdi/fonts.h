@@ -54,6 +54,20 @@ struct GlyphMask {
   int32_t box[4] = {0, 0, 0, 0};
 };
 
+// A character cell of opaque text as it ends up: the cell's background with the glyph
+// blended in, `advance` x the font's height pixels, the glyph `offset` into the cell
+// (glyph_blit.cpp).
+struct GlyphCell {
+  int advance = 0, offset = 0;
+  std::vector<uint32_t> pixels;
+};
+// The cells of one pair of colours, by face (0 the font's own, 1 its fallback) and glyph index.
+struct CellSet {
+  uint32_t fg = 0, bg = 0;
+  bool used = false;
+  std::vector<std::unique_ptr<GlyphCell>> cells[2];
+};
+
 struct RealizedFont {
   cairo_scaled_font_t* scaled = nullptr;
   cairo_scaled_font_t* fallback = nullptr;  // for characters the face lacks; may be null
@@ -91,6 +105,10 @@ struct RealizedFont {
   // `fallback` [1] by glyph index, made on first use; guarded by `mask_lock`.
   std::mutex mask_lock;
   std::vector<std::unique_ptr<GlyphMask>> masks[2];
+  // The finished cells of opaque text for the last few pairs of colours, guarded by
+  // `mask_lock` too.
+  CellSet cell_sets[4];
+  size_t next_cell_set = 0;
 };
 
 // The font for a LOGFONT on a device. `dev_height` and `dev_width` are the LOGFONT's

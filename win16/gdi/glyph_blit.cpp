@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <mutex>
 
@@ -144,24 +146,18 @@ void blend(const Pixels& px, const GlyphMask& m, int x, int baseline, const RECT
   }
 }
 
-}  // namespace
-
-void set_glyph_blit(bool on) { blit_on = on; }
-
-bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+// What the two ways of drawing need first: whether this path takes the run, the pixels,
+// and the parts of the DC's clip that the text may touch (the surface and its rectangle
+// too), in `areas`.
+bool prepare(DC& dc, RealizedFont& font, const TextRun& run, const RECT* clip, Pixels& px, std::vector<RECT>& areas) {
   if (!blit_on.load(std::memory_order_relaxed) || font.draw || dc.device.sink || !font.scaled) return false;
   for (size_t i = 0; i < run.glyphs.size(); ++i)
     if (!run.hidden[i] && (run.glyphs[i].clip || run.glyphs[i].linked || (run.glyphs[i].fallback && !font.fallback)))
       return false;
-  Pixels px;
   if (!begin_pixels(dc, px) || px.k != 1) return false;
-  uint32_t fg = device_pixel(dc, dc.st.text_color) | 0xFF000000u;
-  int baseline = top + font.tm.tmAscent;
-  // The parts of the DC's clip that the text may touch: the surface, its rectangle.
   RECT bounds{static_cast<int16_t>(px.left), static_cast<int16_t>(px.top), static_cast<int16_t>(px.right),
               static_cast<int16_t>(px.bottom)};
   if (clip) bounds = intersect(bounds, *clip);
-  thread_local std::vector<RECT> areas;
   areas.clear();
   const cairo_region_t* region = dc_clip(dc);
   for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
@@ -171,6 +167,48 @@ bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int 
                                     static_cast<int16_t>(c.x + c.width), static_cast<int16_t>(c.y + c.height)});
     if (r.right > r.left && r.bottom > r.top) areas.push_back(r);
   }
+  return true;
+}
+
+// Whether cairo would add the glyphs of one face of the run up in one mask: a glyph's ink
+// box reaches into the box of those before it.
+bool boxes_overlap(RealizedFont& font, const TextRun& run, int x, int baseline, int face) {
+  int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  int pen = x;
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    const GlyphInfo& gi = run.glyphs[i];
+    if (!run.hidden[i] && gi.fallback == (face == 1)) {
+      const GlyphMask& m = mask_of(font, gi);
+      int gx = pen + gi.offset;
+      int32_t l = gx * 256 + m.box[0], t = baseline * 256 + m.box[1];
+      int32_t r = gx * 256 + m.box[2], b = baseline * 256 + m.box[3];
+      if (l != r && t != b) {
+        if (r > box[0] && l < box[2] && b > box[1] && t < box[3]) return true;
+        box[0] = std::min(box[0], l), box[1] = std::min(box[1], t);
+        box[2] = std::max(box[2], r), box[3] = std::max(box[3], b);
+      }
+    }
+    pen += run.advances[i];
+  }
+  return false;
+}
+
+void mark_dirty(DC& dc, const Pixels& px, const RECT& drawn) {
+  if (drawn.right > drawn.left && drawn.bottom > drawn.top)
+    cairo_surface_mark_dirty_rectangle(dc.surface, drawn.left + px.ox, drawn.top + px.oy,
+                                       drawn.right - drawn.left, drawn.bottom - drawn.top);
+}
+
+}  // namespace
+
+void set_glyph_blit(bool on) { blit_on = on; }
+
+bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+  Pixels px;
+  thread_local std::vector<RECT> areas;
+  if (!prepare(dc, font, run, clip, px, areas)) return false;
+  uint32_t fg = device_pixel(dc, dc.st.text_color) | 0xFF000000u;
+  int baseline = top + font.tm.tmAscent;
   RECT drawn{32767, 32767, -32768, -32768};
   struct Placed {
     const GlyphMask* mask;
@@ -182,22 +220,13 @@ bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int 
   // cairo is given the face's glyphs, then the fallback face's, in one call each.
   for (int face = 0; face < 2; ++face) {
     placed.clear();
-    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    bool overlap = false;
+    bool overlap = boxes_overlap(font, run, x, baseline, face);
     int pen = x;
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
       const GlyphInfo& gi = run.glyphs[i];
       if (!run.hidden[i] && gi.fallback == (face == 1)) {
         const GlyphMask& m = mask_of(font, gi);
-        int gx = pen + gi.offset;
-        int32_t l = gx * 256 + m.box[0], t = baseline * 256 + m.box[1];
-        int32_t r = gx * 256 + m.box[2], b = baseline * 256 + m.box[3];
-        if (l != r && t != b) {
-          overlap = overlap || (r > box[0] && l < box[2] && b > box[1] && t < box[3]);
-          box[0] = std::min(box[0], l), box[1] = std::min(box[1], t);
-          box[2] = std::max(box[2], r), box[3] = std::max(box[3], b);
-        }
-        if (m.width > 0) placed.push_back(Placed{&m, gx});
+        if (m.width > 0) placed.push_back(Placed{&m, pen + gi.offset});
       }
       pen += run.advances[i];
     }
@@ -225,9 +254,104 @@ bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int 
     for (const RECT& a : areas) blend(px, sum, 0, baseline, a, fg, drawn);
   }
   // The text's caller notes the damage; cairo is told which pixels changed behind it.
-  if (drawn.right > drawn.left)
-    cairo_surface_mark_dirty_rectangle(dc.surface, drawn.left + px.ox, drawn.top + px.oy,
-                                       drawn.right - drawn.left, drawn.bottom - drawn.top);
+  mark_dirty(dc, px, drawn);
+  return true;
+}
+
+namespace {
+
+// The finished cell of a glyph in the colours of `set`, or null when its ink leaves the
+// cell (then the text is drawn the other way).
+const GlyphCell* cell_of(RealizedFont& font, CellSet& set, const GlyphInfo& gi, int advance, bool hidden) {
+  int face = gi.fallback ? 1 : 0;
+  uint32_t index = hidden ? 0xFFFFFFFFu : gi.index;  // a tab's cell shows nothing
+  std::vector<std::unique_ptr<GlyphCell>>& cells = set.cells[face];
+  size_t slot = hidden ? 0 : static_cast<size_t>(index) + 1;
+  if (slot >= cells.size()) cells.resize(slot + 1);
+  std::unique_ptr<GlyphCell>& c = cells[slot];
+  if (c && c->advance == advance && c->offset == (hidden ? 0 : gi.offset)) return c->pixels.empty() ? nullptr : c.get();
+  int height = font.tm.tmHeight;
+  c = std::make_unique<GlyphCell>();
+  c->advance = advance;
+  c->offset = hidden ? 0 : gi.offset;
+  if (advance <= 0 || height <= 0) return nullptr;
+  c->pixels.assign(static_cast<size_t>(advance) * height, set.bg);
+  if (hidden) return c.get();
+  const GlyphMask& m = mask_of(font, gi);
+  if (m.width == 0) return c.get();
+  int l = gi.offset + m.left, t = font.tm.tmAscent + m.top;
+  if (l < 0 || t < 0 || l + m.width > advance || t + m.height > height) {
+    c->pixels.clear();
+    return nullptr;
+  }
+  for (int y = 0; y < m.height; ++y)
+    for (int i = 0; i < m.width; ++i) {
+      uint32_t a = m.alpha[y * m.width + i];
+      uint32_t& p = c->pixels[(t + y) * advance + l + i];
+      if (a == 255) p = set.fg;
+      else if (a) p = over_masked(set.fg, a, p);
+    }
+  return c.get();
+}
+
+CellSet& cell_set(RealizedFont& font, uint32_t fg, uint32_t bg) {
+  for (CellSet& s : font.cell_sets)
+    if (s.used && s.fg == fg && s.bg == bg) return s;
+  CellSet& s = font.cell_sets[font.next_cell_set];
+  font.next_cell_set = (font.next_cell_set + 1) % std::size(font.cell_sets);
+  s = CellSet{};
+  s.fg = fg, s.bg = bg, s.used = true;
+  return s;
+}
+
+}  // namespace
+
+bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+  Pixels px;
+  thread_local std::vector<RECT> areas;
+  thread_local std::vector<const GlyphCell*> row;
+  if (run.glyphs.empty() || !prepare(dc, font, run, clip, px, areas)) return false;
+  int baseline = top + font.tm.tmAscent, height = font.tm.tmHeight;
+  std::lock_guard<std::mutex> g(font.mask_lock);
+  // Where cairo would add glyphs up in one mask, a glyph's pixels depend on its
+  // neighbours': not a cell's own.
+  if (boxes_overlap(font, run, x, baseline, 0) || boxes_overlap(font, run, x, baseline, 1)) return false;
+  CellSet& set = cell_set(font, device_pixel(dc, dc.st.text_color) | 0xFF000000u,
+                          device_pixel(dc, dc.st.bk_color) | 0xFF000000u);
+  row.clear();
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    const GlyphCell* c = cell_of(font, set, run.glyphs[i], run.advances[i], run.hidden[i] != 0);
+    if (!c) return false;
+    row.push_back(c);
+  }
+  RECT drawn{32767, 32767, -32768, -32768};
+  for (const RECT& a : areas) {
+    int t = std::max<int>(top, a.top), b = std::min<int>(top + height, a.bottom);
+    if (t >= b) continue;
+    int pen = x;
+    for (const GlyphCell* c : row) {
+      int l = std::max<int>(pen, a.left), r = std::min<int>(pen + c->advance, a.right);
+      if (l < r) {
+        drawn.left = static_cast<int16_t>(std::min<int>(drawn.left, l));
+        drawn.top = static_cast<int16_t>(std::min<int>(drawn.top, t));
+        drawn.right = static_cast<int16_t>(std::max<int>(drawn.right, r));
+        drawn.bottom = static_cast<int16_t>(std::max<int>(drawn.bottom, b));
+        // Rows of a few pixels: copied inline (the stock fixed font's 8 as two vector
+        // moves), not through a call for each.
+        for (int y = t; y < b; ++y) {
+          uint32_t* to = px.at(l, y);
+          const uint32_t* from = c->pixels.data() + (y - top) * c->advance + (l - pen);
+          if (r - l == 8)
+            std::memcpy(to, from, 8 * sizeof(uint32_t));
+          else
+            std::copy(from, from + (r - l), to);
+        }
+      }
+      pen += c->advance;
+    }
+  }
+  mark_dirty(dc, px, drawn);
+  touch(dc, drawn);
   return true;
 }
 

@@ -382,9 +382,13 @@ void draw_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int 
 
 void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip,
               const RECT* opaque, bool fill_cells) {
+  RECT ink = text_ink(font.tm.tmHeight, x, top, run.width, clip);
+  if (fill_cells && !opaque && !dc.device.sink && blit_opaque_cells(dc, font, run, x, top, clip)) {
+    finish_text(dc, font, &run, x, top, run.width, clip, ink);
+    return;
+  }
   fill_background(dc, x, top, run.width, font.tm.tmHeight, clip, opaque, fill_cells);
   if (run.glyphs.empty()) return;
-  RECT ink = text_ink(font.tm.tmHeight, x, top, run.width, clip);
   if (dc.device.sink ? !sink_run(dc, font, run, x, top, clip, ink) : !blit_run_glyphs(dc, font, run, x, top, clip))
     draw_run_glyphs(dc, font, run, x, top, clip);
   finish_text(dc, font, &run, x, top, run.width, clip, ink);

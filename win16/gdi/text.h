@@ -49,6 +49,10 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
 // Draws a run's glyphs on a screen DC's image surface without cairo, as cairo would draw
 // them (glyph_blit.cpp); false, with nothing drawn, for what it does not take.
 bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip);
+// Opaque text (its cells filled with the background colour first) as finished cells, each
+// glyph blended once into its cell's background and kept: false, with nothing drawn, for
+// a run this does not take or whose ink leaves its cells.
+bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip);
 
 // Whether someone is told of drawn texts (the tests' trace of them), so that callers
 // build no trace text otherwise.
