@@ -56,12 +56,14 @@ static ByteTest TestFor(BYTE b, int16_t folded) {
   return ByteTest{static_cast<BYTE>(folded && small >= 'a' && small <= 'z' ? 0x20 : 0), small};
 }
 
-static bool Passes(BYTE b, ByteTest t) { return static_cast<BYTE>(b | t.Bits) == t.Value; }
+[[maybe_unused]] static bool Passes(BYTE b, ByteTest t) { return static_cast<BYTE>(b | t.Bits) == t.Value; }
 
 // The first position from `at` below `positions` whose byte and the byte after it pass
 // the pattern's first two tests, or `positions`. Thirty-two positions at a time (sixteen
-// on a processor without AVX2) where the 256-byte window holds the bytes after them too,
-// then one by one.
+// on a processor without AVX2) while the 256-byte window holds the byte after each, then
+// sixteen; the window's last sixteen take their next bytes from the same load moved on
+// by one, which leaves the last position without one, and the last position of a window
+// never starts a pattern of two bytes or more.
 #ifdef __SSE2__
 __attribute__((target("avx2"))) static int32_t NextCandidateWide(const BYTE* window, int32_t at, int32_t positions,
                                                                   ByteTest first, ByteTest second) {
@@ -93,19 +95,33 @@ static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, 
   const __m128i value0 = _mm_set1_epi8(static_cast<char>(first.Value));
   const __m128i bits1 = _mm_set1_epi8(static_cast<char>(second.Bits));
   const __m128i value1 = _mm_set1_epi8(static_cast<char>(second.Value));
-  for (; at < positions && at + 17 <= SEARCH_WINDOW; at += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at + 1));
+  for (; at < positions; at += 16) {
+    __m128i a, b;
+    if (at + 17 <= SEARCH_WINDOW) {
+      a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
+      b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at + 1));
+    } else {
+      a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + SEARCH_WINDOW - 16));
+      b = _mm_srli_si128(a, 1);
+      int32_t shift = at - (SEARCH_WINDOW - 16);  // positions before `at` in this load
+      unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, bits0), value0), _mm_cmpeq_epi8(_mm_or_si128(b, bits1), value1))));
+      hits = (hits >> shift) & 0x7FFFu >> shift;
+      if (positions - at < 16) hits &= (1u << (positions - at)) - 1;
+      return hits ? at + __builtin_ctz(hits) : positions;
+    }
     __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, bits0), value0),
                                  _mm_cmpeq_epi8(_mm_or_si128(b, bits1), value1));
     unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(both));
     if (positions - at < 16) hits &= (1u << (positions - at)) - 1;
     if (hits) return at + __builtin_ctz(hits);
   }
-#endif
+  return positions;
+#else
   for (; at < positions; ++at)
     if (Passes(window[at], first) && Passes(window[at + 1], second)) return at;
   return positions;
+#endif
 }
 
 // The first position below `positions` in the window where the pattern starts, or -1;
