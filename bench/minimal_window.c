@@ -8,8 +8,13 @@
  * program without dirty rectangles would. --path chooses how: "renderer" is what a
  * minimal SDL2 program does (SDL's default renderer, which on a machine without a GPU is
  * OpenGL emulated in software), "software" SDL's software renderer, "surface" the window
- * surface in shared memory (the path Bytana's SDL host takes). --loop N presents N whole pictures at once after the window is shown, prints
- * the wall and CPU time per present and ends (to compare the paths). */
+ * surface in shared memory (the path Bytana's SDL host takes). --loop N presents N whole
+ * pictures at once after the window is shown, prints the wall and CPU time per present and
+ * ends (to compare the paths): the present alone, the picture made before each is timed
+ * (for the window surface, the copy of the picture into it is the present's; the
+ * renderers' texture upload likewise). The software renderer draws into the window
+ * surface, so it runs with the same hint as the surface path: without it SDL would back
+ * that surface with an OpenGL texture. */
 #include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -62,7 +67,7 @@ int main(int argc, char** argv) {
   }
   /* The window surface is SDL's own 2D path only with this hint: by default SDL backs it
    * with an OpenGL texture. */
-  if (!strcmp(path, "surface")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (strcmp(path, "renderer") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
     return 1;
@@ -85,14 +90,16 @@ int main(int argc, char** argv) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
-    double w0 = now_ms(CLOCK_MONOTONIC), c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+    /* Only the presents are timed; CPU is all threads' (an OpenGL renderer draws in its own). */
+    double wall = 0, cpu = 0;
     for (int i = 0; i < loop; ++i) {
       fill(pixels, ++frame);
+      double w0 = now_ms(CLOCK_MONOTONIC), c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
       present(&o, pixels);
+      wall += now_ms(CLOCK_MONOTONIC) - w0;
+      cpu += now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
-    double w1 = now_ms(CLOCK_MONOTONIC), c1 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
-    printf("%s: %.3f ms wall, %.3f ms CPU per whole-window present\n", path, (w1 - w0) / loop,
-           (c1 - c0) / loop);
+    printf("%s: %.3f ms wall, %.3f ms CPU per whole-window present\n", path, wall / loop, cpu / loop);
     SDL_Quit();
     return 0;
   }

@@ -9,12 +9,15 @@
 #              the minimal program's.
 #   3. keys:   PageDown pressed COUNT times through XTEST, timed until the program is idle
 #              again, against the minimal program uploading and presenting its whole
-#              window for each key.
+#              window for each key; and PageDown held: one key every 20 ms, so that every
+#              record is painted and shown, the CPU per key against the minimal program
+#              on the window surface redrawing and presenting its whole picture per key.
 #
 # Usage: real_window_bench.sh BYTANA XBENCH MINIMAL_WINDOW [--runs N] [--keys N] [--wm]
 #                             [--smoke]
 #   --runs N  runs of each measurement; the median is reported (default 5)
 #   --keys N  PageDown presses (default 2000)
+#   --paced N PageDown presses one every 20 ms (default 250; 0 leaves them out)
 #   --wm      run under openbox instead of with no window manager
 #   --only start|keys  only the start and memory figures, or only the keys
 #   --smoke   a short run that checks the figures come out; goals are reported, not
@@ -22,7 +25,8 @@
 #
 # Goals (from the issue that asked for them): start <= 1.5 x the minimal program, CPU in
 # the splash <= 20 ms; memory <= 40 MB and <= 2 x the minimal program; PageDown rate >= 2 x
-# the minimal program's, CPU <= 1 ms per record. The minimal program runs on SDL's default
+# the minimal program's, CPU <= 1 ms per record; held, CPU per key <= 2 x the minimal
+# program's. The minimal program runs on SDL's default
 # renderer for the keys, as the minimal SDL2 program that asked for these figures did;
 # start and memory are compared with the same program on the window surface (no OpenGL),
 # the tighter reference. Both variants are printed for every figure.
@@ -34,6 +38,7 @@ MINIMAL=$(readlink -f "$3")
 shift 3
 RUNS=5
 KEYS=2000
+PACED=250
 WM=""
 SMOKE=""
 ONLY=""
@@ -41,6 +46,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) RUNS=$2; shift 2 ;;
     --keys) KEYS=$2; shift 2 ;;
+    --paced) PACED=$2; shift 2 ;;
     --wm) WM=1; shift ;;
     --smoke) SMOKE=1; shift ;;
     --only) ONLY=$2; shift 2 ;;
@@ -94,7 +100,7 @@ echo "Real-window benchmarks: $RUNS run(s), $KEYS keys, $( [ -n "$WM" ] && echo 
 # --- 1. start and 2. memory -----------------------------------------------------------
 if [ "$ONLY" != keys ]; then
 ref_start=(); ref_rss=(); surf_start=(); surf_rss=()
-start=(); splash_cpu=(); rss=(); rss_big=(); idle=()
+start=(); splash=(); splash_cpu=(); rss=(); rss_big=(); idle=()
 for _ in $(seq 1 "$RUNS"); do
   out=$("$XBENCH" start Minimal 300 -- "$MINIMAL")
   ref_start+=("$(value main_ms "$out")"); ref_rss+=("$(value rss_kb "$out")")
@@ -103,6 +109,7 @@ for _ in $(seq 1 "$RUNS"); do
   fresh
   out=$("$XBENCH" start Bytana 500 -- "$WORK/bin/bytana")
   start+=("$(calc "$(value main_ms "$out") - 1000")")
+  splash+=("$(value first_ms "$out")")
   splash_cpu+=("$(calc "$(value main_cpu_ms "$out") - $(value first_cpu_ms "$out")")")
   rss+=("$(value rss_kb "$out")")
   fresh
@@ -118,6 +125,7 @@ m_rss=$(calc "$(median "${rss[@]}") / 1024"); m_rss_big=$(calc "$(median "${rss_
 echo "start, exec to window mapped (median, ms; quartiles and range over the runs):"
 echo "  Bytana less its 1 s splash  $m_start   $(spread "${start[@]}")"
 echo "  minimal SDL2 window         $m_surf   $(spread "${surf_start[@]}")   (on SDL's default renderer: $m_ref)"
+echo "  Bytana's splash box mapped  $(median "${splash[@]}")   $(spread "${splash[@]}")   (its first window; the main window is the second)"
 echo "  CPU while the splash is up  $m_splash ms"
 echo "resident memory (median, MB):"
 echo "  Bytana, no file             $m_rss"
@@ -146,6 +154,20 @@ echo "PageDown x $KEYS, until idle (median):"
 echo "  Bytana                      $m_rate records/s, $m_cpu_rec ms CPU per record"
 echo "  minimal SDL2 window, default renderer $m_ref_rate presents/s, $(calc "$(median "${ref_cpu[@]}") / $KEYS") ms CPU per key"
 echo "  minimal SDL2 window, window surface  $m_surf_rate presents/s, $(calc "$(median "${surf_cpu[@]}") / $KEYS") ms CPU per key"
+if [ "$PACED" -gt 0 ]; then
+  held_ref=(); held=()
+  for _ in $(seq 1 "$RUNS"); do
+    out=$("$XBENCH" keys Minimal "$PACED" Next 20 -- "$MINIMAL" --path surface)
+    held_ref+=("$(calc "$(value keys_cpu_ms "$out") / $PACED")")
+    fresh
+    out=$("$XBENCH" keys "- Bytana" "$PACED" Next 20 -- "$WORK/bin/bytana" "$BIG")
+    held+=("$(calc "$(value keys_cpu_ms "$out") / $PACED")")
+  done
+  m_held=$(median "${held[@]}"); m_held_ref=$(median "${held_ref[@]}")
+  echo "PageDown held, one key every 20 ms x $PACED (median ms CPU per key; quartiles and range):"
+  echo "  Bytana                      $m_held   $(spread "${held[@]}")"
+  echo "  minimal SDL2 window surface $m_held_ref   $(spread "${held_ref[@]}")"
+fi
 fi
 
 echo "goals:"
@@ -165,6 +187,10 @@ if [ "$ONLY" != start ]; then
   goal "CPU per record (ms)" "$m_cpu_rec" "<=" 1
   echo "  (against the window-surface variant: rate $(ratio "$m_rate" "$m_surf_rate"))"
   figures+=("$m_rate" "$m_ref_rate")
+  if [ "$PACED" -gt 0 ]; then
+    goal "PageDown held, CPU per key / minimal window" "$(ratio "$m_held" "$m_held_ref")" "<=" 2
+    figures+=("$m_held" "$m_held_ref")
+  fi
 fi
 if [ -n "$SMOKE" ]; then
   # Every figure came out as a number.
