@@ -11,7 +11,7 @@
 //
 // Printed: the least and the median time of several runs of each, and the ratios search /
 // memmem (the least times are the ones less disturbed by other work on the machine). The
-// goal is a ratio of at most 4 for each of the four searches.
+// goal is a ratio of at most 3 for each of the four searches, exact or with Ignore Case.
 #define _GNU_SOURCE 1
 #include <string.h>
 #include <unistd.h>
@@ -153,10 +153,10 @@ int main() {
     double least = *std::min_element(search.begin(), search.end());
     double base_least = *std::min_element(base.begin(), base.end());
     double ratio = least / base_least;
-    all_met = all_met && ratio <= 4.0;
+    all_met = all_met && ratio <= 3.0;
     printf("%-33s %9.3f %9.3f %9.3f %9.3f %7.2f %7.2f\n", c.name, least, median(search), base_least,
            median(base), ratio, median(search) / median(base));
   }
-  printf("goal (each ratio <= 4): %s\n", all_met ? "met" : "not met");
+  printf("goal (each ratio <= 3): %s\n", all_met ? "met" : "not met");
   return 0;
 }
