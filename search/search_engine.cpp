@@ -8,7 +8,7 @@
 // byte beyond the end of the file. Before each window the queue is asked once whether the
 // user pressed Escape.
 //
-// Inside a window the pattern's first two bytes are looked for together, sixteen
+// Inside a window the pattern's first two bytes are looked for together, thirty-two
 // positions at a time (for Ignore Case, each letter in both its cases at once), and only
 // where both stand is the rest compared: the same first match as comparing position by
 // position, at a fraction of the cost. A pattern of one byte is looked for with memchr.
@@ -22,10 +22,6 @@
 // fail too, each with its own box that Escape cannot stop, so the search ends after the
 // first box.
 #include <cstring>
-
-#ifdef __SSE2__
-#include <immintrin.h>
-#endif
 
 #include "search/search.h"
 #include "view/main_window.h"
@@ -58,71 +54,80 @@ static ByteTest TestFor(BYTE b, int16_t folded) {
 
 [[maybe_unused]] static bool Passes(BYTE b, ByteTest t) { return static_cast<BYTE>(b | t.Bits) == t.Value; }
 
-// The first position from `at` below `positions` whose byte and the byte after it pass
-// the pattern's first two tests, or `positions`. Thirty-two positions at a time (sixteen
-// on a processor without AVX2) while the 256-byte window holds the byte after each, then
-// sixteen; the window's last sixteen take their next bytes from the same load moved on
-// by one, which leaves the last position without one, and the last position of a window
-// never starts a pattern of two bytes or more.
-#ifdef __SSE2__
-__attribute__((target("avx2"))) static int32_t NextCandidateWide(const BYTE* window, int32_t at, int32_t positions,
-                                                                  ByteTest first, ByteTest second) {
-  const __m256i bits0 = _mm256_set1_epi8(static_cast<char>(first.Bits));
-  const __m256i value0 = _mm256_set1_epi8(static_cast<char>(first.Value));
-  const __m256i bits1 = _mm256_set1_epi8(static_cast<char>(second.Bits));
-  const __m256i value1 = _mm256_set1_epi8(static_cast<char>(second.Value));
-  for (; at < positions && at + 33 <= SEARCH_WINDOW; at += 32) {
-    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + at));
-    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + at + 1));
-    __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, bits0), value0),
-                                    _mm256_cmpeq_epi8(_mm256_or_si256(b, bits1), value1));
-    uint32_t hits = static_cast<uint32_t>(_mm256_movemask_epi8(both));
-    if (positions - at < 32) hits &= (1u << (positions - at)) - 1;
-    if (hits) return at + __builtin_ctz(hits);
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Thirty-two bytes at a time in the compiler's own vectors (GCC and Clang), which it
+// turns into the processor's vector instructions.
+typedef BYTE Lanes __attribute__((vector_size(32)));
+typedef uint64_t Words __attribute__((vector_size(32)));
+
+// The first lane from `from` below `to` whose byte is not zero, or -1.
+static inline int32_t FirstLane(Lanes hits, int32_t from, int32_t to) {
+  Words w = reinterpret_cast<Words>(hits);
+  for (int32_t i = from / 8; i < 4 && i * 8 < to; ++i) {
+    uint64_t word = w[i];
+    if (from > i * 8) word &= ~0ull << (8 * (from - i * 8));
+    if (to < i * 8 + 8) word &= (1ull << (8 * (to - i * 8))) - 1;
+    if (word) return i * 8 + __builtin_ctzll(word) / 8;
   }
-  return at;
+  return -1;
+}
+
+// The work of NextCandidate, made once for each kind of processor below.
+__attribute__((always_inline)) static inline int32_t ScanLanes(const BYTE* window, int32_t at, int32_t positions,
+                                                               ByteTest first, ByteTest second) {
+  Lanes bits0 = Lanes{} + first.Bits, value0 = Lanes{} + first.Value;
+  Lanes bits1 = Lanes{} + second.Bits, value1 = Lanes{} + second.Value;
+  while (at < positions) {
+    Lanes a, b;
+    int32_t base = at;
+    if (at + 33 <= SEARCH_WINDOW) {
+      memcpy(&a, window + at, sizeof a);
+      memcpy(&b, window + at + 1, sizeof b);
+    } else {
+      // The window's last 32 bytes, with a zero after them for the last one's next byte:
+      // the last position of a window never starts a pattern of two bytes or more.
+      BYTE tail[33];
+      base = SEARCH_WINDOW - 32;
+      memcpy(tail, window + base, 32);
+      tail[32] = 0;
+      memcpy(&a, tail, sizeof a);
+      memcpy(&b, tail + 1, sizeof b);
+    }
+    Lanes hits = reinterpret_cast<Lanes>(((a | bits0) == value0) & ((b | bits1) == value1));
+    Words w = reinterpret_cast<Words>(hits);
+    if ((w[0] | w[1] | w[2] | w[3]) != 0) {  // most windows: no candidate at all
+      int32_t to = positions - base < 32 ? positions - base : 32;
+      int32_t lane = FirstLane(hits, at - base, to);
+      if (lane >= 0) return base + lane;
+    }
+    at = base + 32;
+  }
+  return positions;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) static int32_t ScanAvx2(const BYTE* window, int32_t at, int32_t positions,
+                                                        ByteTest first, ByteTest second) {
+  return ScanLanes(window, at, positions, first, second);
 }
 #endif
 
+// The first position from `at` below `positions` whose byte and the byte after it pass
+// the pattern's first two tests, or `positions`.
 static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first, ByteTest second) {
-#ifdef __SSE2__
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) {
-    at = NextCandidateWide(window, at, positions, first, second);
-    if (at < positions && at + 33 <= SEARCH_WINDOW) return at;
-  }
-  const __m128i bits0 = _mm_set1_epi8(static_cast<char>(first.Bits));
-  const __m128i value0 = _mm_set1_epi8(static_cast<char>(first.Value));
-  const __m128i bits1 = _mm_set1_epi8(static_cast<char>(second.Bits));
-  const __m128i value1 = _mm_set1_epi8(static_cast<char>(second.Value));
-  for (; at < positions; at += 16) {
-    __m128i a, b;
-    if (at + 17 <= SEARCH_WINDOW) {
-      a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at));
-      b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + at + 1));
-    } else {
-      a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + SEARCH_WINDOW - 16));
-      b = _mm_srli_si128(a, 1);
-      int32_t shift = at - (SEARCH_WINDOW - 16);  // positions before `at` in this load
-      unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, bits0), value0), _mm_cmpeq_epi8(_mm_or_si128(b, bits1), value1))));
-      hits = (hits >> shift) & 0x7FFFu >> shift;
-      if (positions - at < 16) hits &= (1u << (positions - at)) - 1;
-      return hits ? at + __builtin_ctz(hits) : positions;
-    }
-    __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, bits0), value0),
-                                 _mm_cmpeq_epi8(_mm_or_si128(b, bits1), value1));
-    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(both));
-    if (positions - at < 16) hits &= (1u << (positions - at)) - 1;
-    if (hits) return at + __builtin_ctz(hits);
-  }
-  return positions;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScanAvx2(window, at, positions, first, second);
+#endif
+  return ScanLanes(window, at, positions, first, second);
+}
 #else
+static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first, ByteTest second) {
   for (; at < positions; ++at)
     if (Passes(window[at], first) && Passes(window[at + 1], second)) return at;
   return positions;
-#endif
 }
+#endif
 
 // The first position below `positions` in the window where the pattern starts, or -1;
 // without regard to the case of ASCII letters when `folded` is set. A pattern of one

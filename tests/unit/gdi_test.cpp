@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/text.h"
 #include "win16/testing.h"
 #include "win16.h"
 
@@ -970,7 +971,7 @@ TEST(GdiText, GdisOwnGlyphsArePixelForPixelWhatCairoDraws) {
         d[y * stride + x] = 0xFF000000u | v << 16 | (255 - v) << 8 | ((v * 3) & 0xFF);
       }
     cairo_surface_mark_dirty(cv->surface);
-    win16::gdi::set_glyph_blit(blit);
+    win16::gdi::glyph_blit = blit;
     HFONT sans = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
     HFONT big = CreateFont(-22, 0, 0, 0, FW_BOLD, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
     const char* text = "Wafer jig 0x2A (42) \xC9t\xE9 \xA9 fj";
@@ -1015,7 +1016,7 @@ TEST(GdiText, GdisOwnGlyphsArePixelForPixelWhatCairoDraws) {
     DeleteObject(other);
     DeleteObject(sans);
     DeleteObject(big);
-    win16::gdi::set_glyph_blit(true);
+    win16::gdi::glyph_blit = true;
     return cv;
   };
   auto cairo = draw(false), own = draw(true);

@@ -27,9 +27,6 @@ HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, cons
 // first window draws text: a program that shows a splash box and waits spends the wait on
 // it instead of loading it afterwards. Drawing that comes first simply waits for the same work.
 void prepare_fonts_in_background(int scale);
-// Whether screen text is blended by GDI itself (the default) or drawn by cairo; both give
-// the same pixels, which a test compares.
-void set_glyph_blit(bool on);
 // Narrows the clip of a DC made by create_surface_dc (BeginPaint's update rectangle).
 void set_dc_clip(HDC dc, const RECT& clip_in_surface);
 // Deletes a DC made by create_surface_dc; objects selected into it are not deleted.

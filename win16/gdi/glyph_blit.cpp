@@ -32,9 +32,10 @@
 #include "gdi/text.h"
 
 namespace win16::gdi {
-namespace {
 
-std::atomic<bool> blit_on{true};
+std::atomic<bool> glyph_blit{true};
+
+namespace {
 
 // An opaque colour `src` through coverage `m` over the pixel `dst`, two channels at a
 // time in 16-bit lanes: each product is (a * b + 128) * 257 >> 16 as pixman rounds it,
@@ -150,7 +151,7 @@ void blend(const Pixels& px, const GlyphMask& m, int x, int baseline, const RECT
 // and the parts of the DC's clip that the text may touch (the surface and its rectangle
 // too), in `areas`.
 bool prepare(DC& dc, RealizedFont& font, const TextRun& run, const RECT* clip, Pixels& px, std::vector<RECT>& areas) {
-  if (!blit_on.load(std::memory_order_relaxed) || font.draw || dc.device.sink || !font.scaled) return false;
+  if (!glyph_blit.load(std::memory_order_relaxed) || font.draw || dc.device.sink || !font.scaled) return false;
   for (size_t i = 0; i < run.glyphs.size(); ++i)
     if (!run.hidden[i] && (run.glyphs[i].clip || run.glyphs[i].linked || (run.glyphs[i].fallback && !font.fallback)))
       return false;
@@ -200,8 +201,6 @@ void mark_dirty(DC& dc, const Pixels& px, const RECT& drawn) {
 }
 
 }  // namespace
-
-void set_glyph_blit(bool on) { blit_on = on; }
 
 bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
   Pixels px;

@@ -47,7 +47,10 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
               const RECT* opaque, bool fill_cells);
 
 // Draws a run's glyphs on a screen DC's image surface without cairo, as cairo would draw
-// them (glyph_blit.cpp); false, with nothing drawn, for what it does not take.
+// them (glyph_blit.cpp); false, with nothing drawn, for what it does not take, or when
+// `glyph_blit` is off: then cairo draws all text, which a test compares pixel for pixel
+// by setting it.
+extern std::atomic<bool> glyph_blit;
 bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip);
 // Opaque text (its cells filled with the background colour first) as finished cells, each
 // glyph blended once into its cell's background and kept: false, with nothing drawn, for
