@@ -10,7 +10,7 @@
  * OpenGL emulated in software), "software" SDL's software renderer, "surface" the window
  * surface in shared memory (the path Bytana's SDL host takes). --loop N presents N whole
  * pictures at once after the window is shown, prints the wall and CPU time per present and
- * ends (to compare the paths): the present alone, the picture made before each is timed
+ * ends (to compare the paths), with the program's resident memory: the present alone, the picture made before each is timed
  * (for the window surface, the copy of the picture into it is the present's; the
  * renderers' texture upload likewise). The software renderer draws into the window
  * surface, so it runs with the same hint as the surface path: without it SDL would back
@@ -99,7 +99,14 @@ int main(int argc, char** argv) {
       wall += now_ms(CLOCK_MONOTONIC) - w0;
       cpu += now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
-    printf("%s: %.3f ms wall, %.3f ms CPU per whole-window present\n", path, wall / loop, cpu / loop);
+    long rss = -1;
+    char line[256];
+    FILE* status = fopen("/proc/self/status", "r");
+    while (status && fgets(line, sizeof line, status))
+      if (!strncmp(line, "VmRSS:", 6)) rss = atol(line + 6);
+    if (status) fclose(status);
+    printf("%s: %.3f ms wall, %.3f ms CPU per whole-window present, %.1f MB resident\n", path, wall / loop,
+           cpu / loop, rss / 1024.0);
     SDL_Quit();
     return 0;
   }

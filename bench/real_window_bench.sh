@@ -19,7 +19,9 @@
 #   --keys N  PageDown presses (default 2000)
 #   --paced N PageDown presses one every 20 ms (default 250; 0 leaves them out)
 #   --wm      run under openbox instead of with no window manager
-#   --only start|keys  only the start and memory figures, or only the keys
+#   --only start|keys|present  only the start and memory figures, only the keys, or only
+#             what one whole-window present costs on each of SDL's paths (the minimal
+#             program's --loop 500, RUNS times)
 #   --smoke   a short run that checks the figures come out; goals are reported, not
 #             enforced (the suite runs it on machines of any speed)
 #
@@ -68,6 +70,14 @@ mkdir -p "$WORK/bin"
 cp "$BYTANA" "$WORK/bin/bytana"
 source "$(dirname "$(readlink -f "$0")")/private_display.sh"
 private_display "$WORK" "$WM"
+
+if [ "$ONLY" = present ]; then
+  echo "One whole-window present of 613 x 374 pixels, $RUNS run(s) of 500 each:"
+  for _ in $(seq 1 "$RUNS"); do
+    for path in renderer software surface; do echo "  $("$MINIMAL" --path "$path" --loop 500)"; done
+  done
+  exit 0
+fi
 
 BIG="$WORK/big.bin"
 head -c 8388606 /dev/zero | tr '\0' 'B' >"$BIG"
