@@ -61,8 +61,7 @@ typedef BYTE Lanes __attribute__((vector_size(32)));
 typedef uint64_t Words __attribute__((vector_size(32)));
 
 // The first lane from `from` below `to` whose byte is not zero, or -1.
-static inline int32_t FirstLane(Lanes hits, int32_t from, int32_t to) {
-  Words w = reinterpret_cast<Words>(hits);
+static inline int32_t FirstLane(const Words& w, int32_t from, int32_t to) {
   for (int32_t i = from / 8; i < 4 && i * 8 < to; ++i) {
     uint64_t word = w[i];
     if (from > i * 8) word &= ~0ull << (8 * (from - i * 8));
@@ -97,7 +96,7 @@ __attribute__((always_inline)) static inline int32_t ScanLanes(const BYTE* windo
     Words w = reinterpret_cast<Words>(hits);
     if ((w[0] | w[1] | w[2] | w[3]) != 0) {  // most windows: no candidate at all
       int32_t to = positions - base < 32 ? positions - base : 32;
-      int32_t lane = FirstLane(hits, at - base, to);
+      int32_t lane = FirstLane(w, at - base, to);
       if (lane >= 0) return base + lane;
     }
     at = base + 32;
