@@ -105,8 +105,23 @@ __attribute__((always_inline)) static inline int32_t ScanLanes(const BYTE* windo
 }
 
 #if defined(__x86_64__)
+// With AVX2 the lanes that hold a candidate are found in one step (the compiler's own
+// built-in for it, VPMOVMSKB), which most windows, holding none, end with.
+typedef char Chars __attribute__((vector_size(32)));
+
 __attribute__((target("avx2"))) static int32_t ScanAvx2(const BYTE* window, int32_t at, int32_t positions,
                                                         ByteTest first, ByteTest second) {
+  Lanes bits0 = Lanes{} + first.Bits, value0 = Lanes{} + first.Value;
+  Lanes bits1 = Lanes{} + second.Bits, value1 = Lanes{} + second.Value;
+  for (; at < positions && at + 33 <= SEARCH_WINDOW; at += 32) {
+    Lanes a, b;
+    memcpy(&a, window + at, sizeof a);
+    memcpy(&b, window + at + 1, sizeof b);
+    Chars hits = reinterpret_cast<Chars>(((a | bits0) == value0) & ((b | bits1) == value1));
+    uint32_t lanes = static_cast<uint32_t>(__builtin_ia32_pmovmskb256(hits));
+    if (positions - at < 32) lanes &= (1u << (positions - at)) - 1;
+    if (lanes) return at + __builtin_ctz(lanes);
+  }
   return ScanLanes(window, at, positions, first, second);
 }
 #endif
