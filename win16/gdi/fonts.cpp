@@ -235,9 +235,13 @@ Library& lib() {
   return *l;
 }
 
-// Frees what the library holds: the fonts, the faces, FreeType and fontconfig's own
-// data. Cairo may keep font faces in its caches until the process ends; it no longer
-// draws with them then.
+// Frees what the library holds: the fonts, the faces and FreeType. Cairo may keep font
+// faces in its caches until the process ends; it no longer draws with them then.
+// Fontconfig is not finalized (FcFini): the layer is not its only user in the process.
+// Cairo uses it, and on Wayland the plugin that draws the windows' title bars (libdecor,
+// through Pango) keeps fontconfig's caches referenced to the end, so FcFini would fail
+// its own assertion and abort the program on its way out. Its data stays reachable from
+// fontconfig's globals, so a leak checker does not count it.
 void release_font_library() {
   // The thread that prepares the fonts may still be at work at the very start.
   if (preparer().joinable()) preparer().join();
@@ -257,7 +261,6 @@ void release_font_library() {
   l.faces.clear();
   if (l.ft) FT_Done_FreeType(l.ft);
   l.ft = nullptr;
-  FcFini();
 }
 
 constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,

@@ -120,8 +120,8 @@ uint8_t host_button(Uint8 sdl_button) {
 
 class SdlHost final : public Host {
  public:
-  // `own_wait`: SDL runs on X11 and the host waits itself (see the top).
-  SdlHost(int scale, bool own_wait) : scale_(std::max(1, scale)) {
+  // `x11`: SDL runs on X11. `own_wait`: the host waits itself (see the top).
+  SdlHost(int scale, bool x11, bool own_wait) : x11_(x11), scale_(std::max(1, scale)) {
     own_wait_ = own_wait;
     wake_type_ = SDL_RegisterEvents(1);
     if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = SDL_USEREVENT;
@@ -200,7 +200,7 @@ class SdlHost final : public Host {
   // where the layer wants its inner area, so that the frame covers the layer's own
   // caption and border. Without a window manager there is no frame and no move.
   void note_shown(SdlWindow& w) {
-    if (w.placed) return;
+    if (w.placed || !x11_) return;
     w.placed = true;
     int top = 0, left = 0;
     if (w.desc.frame == Frame::Popup ||
@@ -222,7 +222,7 @@ class SdlHost final : public Host {
   // SDL gives an owned pop-up (a menu) the X input focus when it shows it, and X leaves
   // the focus nowhere when that window goes: it goes back to the owner instead.
   void return_focus_to_owner(const SdlWindow& w) {
-    if (w.desc.frame != Frame::Popup || !w.desc.owner) return;
+    if (!x11_ || w.desc.frame != Frame::Popup || !w.desc.owner) return;
     SdlWindow* owner = find(w.desc.owner);
     if (!owner || owner->state != ShowState::Normal) return;
     SDL_Window* focus = SDL_GetKeyboardFocus();
@@ -314,6 +314,9 @@ class SdlHost final : public Host {
     SdlWindow* w = find(id);
     if (!w) return;
     SDL_RaiseWindow(w->window);
+    // The rest is X11's: a Wayland compositor alone stacks windows and gives the focus, and
+    // SDL_RaiseWindow has asked it to activate this one.
+    if (!x11_) return;
     // Always-on-top windows stay over the one raised. A window manager keeps them there
     // by their _NET_WM_STATE_ABOVE; without one, nothing does, so they are raised again.
     if (!w->desc.topmost)
@@ -794,6 +797,9 @@ class SdlHost final : public Host {
         return false;
     }
   }
+  // SDL runs on X11: the calls that only X11 has (frame extents, focus and stacking
+  // tricks, XDND per window) are made only then.
+  bool x11_ = false;
   int scale_ = 1;
 
   // The layer's pixels in screen pixels.
@@ -825,8 +831,6 @@ std::unique_ptr<Host> make_sdl_host(std::string& why) {
   // A desktop program, not a game: let the screen saver run and the compositor work.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The window surface is shared memory on X11, not an OpenGL texture (see the top).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click that activates a window also reaches it, as in Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -845,8 +849,13 @@ std::unique_ptr<Host> make_sdl_host(std::string& why) {
     return nullptr;
   }
   bool x11 = driver && !std::strcmp(driver, "x11");
+  // The window surface is shared memory on X11, not an OpenGL texture (see the top). SDL
+  // reads the hint when it makes the first window surface. Other drivers (Wayland) have
+  // no surface of their own: SDL backs it with a texture, and with the hint off the window
+  // would have no surface and never a picture.
+  if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (x11) sdl::forgive_late_focus();
-  return std::make_unique<SdlHost>(choose_scale(driver), x11 && sdl::X11Wait::available());
+  return std::make_unique<SdlHost>(choose_scale(driver), x11, x11 && sdl::X11Wait::available());
 }
 
 }  // namespace win16::host
