@@ -72,7 +72,25 @@ static long rss_kb(pid_t pid) {
   return kb;
 }
 
+/* Whether the window is drawn without a caption (its Motif hints ask for no decorations):
+ * the splash and the About box, which the desktop names for the program as it names the
+ * main window. */
+static int undecorated(Display* dpy, Window w) {
+  Atom motif = XInternAtom(dpy, "_MOTIF_WM_HINTS", False), type = None;
+  int format = 0, bare = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = NULL;
+  if (XGetWindowProperty(dpy, w, motif, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success && data && format == 32 && count >= 3) {
+    const long* hints = (const long*)data;
+    bare = (hints[0] & 2) && hints[2] == 0;
+  }
+  if (data) XFree(data);
+  return bare;
+}
+
 static int name_matches(Display* dpy, Window w, const char* prefix) {
+  if (undecorated(dpy, w)) return 0;
   char* name = NULL;
   int ok = 0;
   if (XFetchName(dpy, w, &name) && name) {

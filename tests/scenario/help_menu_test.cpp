@@ -71,7 +71,7 @@ TEST_F(HelpMenu, ContentsAndF1ShowTheContentsTopic) {
   s.key('C');
   HWND v = viewer();
   ASSERT_TRUE(v);
-  EXPECT_EQ(s.text(v), "bytana.hlp - Help");
+  EXPECT_EQ(s.text(v), "Bytana Help");
   EXPECT_EQ(GetActiveWindow(), v);
   std::vector<std::string> texts = drawn();
   EXPECT_TRUE(has(texts, "Bytana Help Contents"));

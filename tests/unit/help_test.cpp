@@ -131,7 +131,7 @@ TEST_F(Help, TopicsOfATextFileAreBrowsedByButtonsKeysAndCommands) {
   pump();
   HWND v = viewer();
   ASSERT_TRUE(v);
-  EXPECT_EQ(win16::testing::window_text(v), "bytana.hlp - Help");
+  EXPECT_EQ(win16::testing::window_text(v), "Bytana Help");
   std::vector<std::string> texts = drawn();
   EXPECT_TRUE(has(texts, "First steps"));
   EXPECT_TRUE(has(texts, "alpha"));

@@ -49,7 +49,7 @@ dialog_kind "$BOX" "the message box"
 xprop -id "$BOX" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "openbox offers to maximize the message box"
 xdotool windowfocus --sync "$BOX"
 xdotool key Return
-MAIN=$(wait_window Bytana 10) || fail "no main window"
+MAIN=$(wait_captioned Bytana 10) || fail "no main window"
 sleep 0.3
 xdotool windowfocus --sync "$MAIN"
 xdotool key --clearmodifiers ctrl+o

@@ -44,7 +44,7 @@ MAIN=$(wait_window "DATA.BIN - Bytana" 60) || fail "the installed program did no
 xdotool windowfocus --sync "$MAIN"
 sleep 0.3
 xdotool key F1
-HELP=$(wait_window "bytana.hlp - Help" 20) || fail "F1 did not show the installed help file"
+HELP=$(wait_window "Bytana Help" 20) || fail "F1 did not show the installed help file"
 xdotool windowfocus --sync "$HELP"
 xdotool key Escape
 sleep 0.3

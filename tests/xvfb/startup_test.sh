@@ -39,7 +39,7 @@ rm -f "$WORK/bin/bytana.ini"
 "$WORK/bin/bytana" >"$WORK/term.log" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-wait_window Bytana 60 >/dev/null || fail "no main window for the SIGTERM case"
+wait_captioned Bytana 60 >/dev/null || fail "no main window for the SIGTERM case"
 sleep 0.3
 kill -TERM "$PID"
 wait_exit "$PID" 20 || fail "SIGTERM did not end the program"

@@ -57,6 +57,28 @@ wait_window() {
   return 1
 }
 
+# captioned WINDOW: true when the window has a caption of the window manager's (the
+# program's Motif hints give it a title), unlike the splash or the About box, which the
+# desktop also names for the program.
+captioned() {
+  local fields
+  fields=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "$fields" ] && (($(cut -d, -f3 <<<"$fields") & 0x8))
+}
+
+# wait_captioned NAME [SECONDS]: prints the id of the first visible window with that name
+# and a caption.
+wait_captioned() {
+  local name=$1 secs=${2:-20} id
+  for _ in $(seq 1 $((secs * 10))); do
+    for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+      captioned "$id" && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_exit PID [SECONDS]: waits for the process (a child of this shell, so not in a
 # command substitution) and leaves its exit code in EXIT_CODE.
 wait_exit() {
@@ -80,10 +102,17 @@ start_bytana() {
   "$WORK/bin/bytana" "$@" >"$WORK/$log" 2>&1 &
   PID=$!
   PIDS+=("$PID")
-  MAIN=$(wait_window "$title" 60) ||
+  MAIN=$(wait_captioned "$title" 60) ||
     fail "no main window \"$title\"; windows: $(window_names); output: $(cat "$WORK/$log")"
   xdotool windowfocus --sync "$MAIN"
   sleep 0.3
+}
+
+# quit_main LABEL: Ctrl+Q in the main window ($MAIN); the program must end.
+quit_main() {
+  xdotool windowfocus --sync "$MAIN"
+  xdotool key --clearmodifiers ctrl+q
+  wait_exit "$PID" 20 || fail "$1: Ctrl+Q did not end the program"
 }
 
 # wait_grep PATTERN FILE [SECONDS]: waits until the file holds a line matching PATTERN.
@@ -139,19 +168,18 @@ focused_name() {
   xdotool getwindowfocus getwindowname 2>/dev/null || true
 }
 
-# stacked_above UPPER LOWER: true when the window named UPPER is above the one named
-# LOWER: by the window manager's stacking list when one runs, else by the root's children.
+# stacked_above UPPER LOWER: true when the window UPPER is above LOWER (each a window id
+# or a name): by the window manager's stacking list when one runs, else by the root's
+# children.
 stacked_above() {
-  local order
+  local order upper lower
   if [ -n "${WMPID:-}" ]; then
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | tac |
-      while read -r id; do xdotool getwindowname "$id" 2>/dev/null; done)
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | tac)
   else
-    order=$(xwininfo -root -children | sed -n 's/^ *0x[0-9a-f]* "\(.*\)": (.*/\1/p')
+    order=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p')
   fi
-  local upper lower
-  upper=$(printf '%s\n' "$order" | grep -n -x -m1 "$1" | cut -d: -f1)
-  lower=$(printf '%s\n' "$order" | grep -n -x -m1 "$2" | cut -d: -f1)
+  upper=$(stack_position "$1" "$order")
+  lower=$(stack_position "$2" "$order")
   [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -lt "$lower" ]
 }
 
@@ -169,4 +197,19 @@ ask_print() {
   sleep 0.3
   xdotool type --delay 10 "$1"
   xdotool key Return
+}
+
+# stack_position WINDOW ORDER: the line of ORDER (window ids, top first) with the window,
+# given by id or by name (then the first window of that name).
+stack_position() {
+  local want=$1 n=0 id
+  while read -r id; do
+    n=$((n + 1))
+    if [[ $want =~ ^[0-9]+$ ]]; then
+      [ $((id)) -eq "$want" ] && { echo "$n"; return; }
+    elif [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$want" ]; then
+      echo "$n"
+      return
+    fi
+  done <<<"$2"
 }

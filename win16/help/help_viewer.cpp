@@ -458,8 +458,8 @@ void present(Viewer* v, const std::string& file, std::vector<Topic> topics, int 
                       ? g_index_topic
                       : 0;
     v->current = -1;
-    size_t slash = file.rfind('/');
-    std::string caption = file.empty() ? kOwnCaption : file.substr(slash + 1) + " - Help";
+    // The caption says whose help this is: "Bytana Help" for bytana.hlp.
+    std::string caption = file.empty() ? kOwnCaption : user::name_of_file(file) + " Help";
     SetWindowText(v->hwnd, caption.c_str());
   }
   // kKeepTopic: the topic on screen stays when it is of this file.

@@ -35,13 +35,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
-      if (!(w->style & WS_CHILD) && w->host_id) host::current().set_title(w->host_id, host_title(w->text));
+      if (!(w->style & WS_CHILD) && w->host_id) host::current().set_title(w->host_id, desktop_title(w));
       return TRUE;
     }
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lp);
       w->text = text ? text : "";
-      if (!(w->style & WS_CHILD) && w->host_id) host::current().set_title(w->host_id, host_title(w->text));
+      if (!(w->style & WS_CHILD) && w->host_id) host::current().set_title(w->host_id, desktop_title(w));
       return TRUE;
     }
     case WM_GETTEXT: {

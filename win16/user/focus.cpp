@@ -28,6 +28,29 @@ std::string host_title(const std::string& text) {
   return gdi::shows_as_utf8(text.data(), static_cast<int>(text.size())) ? text : text::cp1252_to_utf8(text);
 }
 
+std::string name_of_file(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  bool lower = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (lower && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+std::string program_name() {
+  char path[1024];
+  int n = GetModuleFileName(0, path, sizeof path);
+  std::string name = host_title(name_of_file(std::string(path, n > 0 ? static_cast<size_t>(n) : 0)));
+  return name.empty() ? "Windows" : name;
+}
+
+// A window without a caption has no name of its own on the desktop (its text, if any, is
+// the program's business: the splash box's "Splash" is its class's): the task bar and the
+// window list name it for the program.
+std::string desktop_title(Window* w) {
+  if ((w->style & WS_CAPTION) != WS_CAPTION) return program_name();
+  return host_title(w->text);
+}
+
 void TaskState::forget_window(HWND hwnd) {
   top_levels.erase(std::remove(top_levels.begin(), top_levels.end(), hwnd), top_levels.end());
   creation_order.erase(std::remove(creation_order.begin(), creation_order.end(), hwnd),

@@ -143,4 +143,8 @@ const res::Picture* icon_picture(HICON icon);
 // Host events as they reach USER, for the host selection code.
 void host_event(const host::Event& ev);
 
+// A file's name as a program's name: no folder, no extension, a capital first letter
+// when it is all lower case ("bytana.hlp" is "Bytana").
+std::string name_of_file(const std::string& path);
+
 }  // namespace win16::user

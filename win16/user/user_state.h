@@ -101,6 +101,12 @@ void update_host_geometry(Window* w);
 host::WindowDesc host_desc(Window* w);
 // A window text as the host shows it: valid UTF-8 stays, other bytes are read as cp1252.
 std::string host_title(const std::string& text);
+// The name the desktop shows for a top-level window (UTF-8): its caption, or for a window
+// without one (a splash, an About box) the program's name.
+std::string desktop_title(Window* w);
+// The program's name: its module's file name, with a capital first letter when it is
+// all lower case ("bytana" is "Bytana").
+std::string program_name();
 
 // Activation: makes the top-level window active (WM_NCACTIVATE, WM_ACTIVATE, focus).
 // `from_host`: the desktop gave the window the focus itself, so the host is not asked to

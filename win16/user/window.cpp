@@ -130,10 +130,13 @@ host::WindowDesc host_desc(Window* w) {
   d.dialog = d.frame == host::Frame::Caption && (w->style & WS_POPUP) != 0;
   d.topmost = w->topmost;
   d.minimize_box = (w->style & WS_MINIMIZEBOX) != 0;
+  d.maximize_box = (w->style & WS_MAXIMIZEBOX) != 0;
   d.resizable = (w->style & WS_THICKFRAME) != 0;
-  d.title = host_title(w->text);
+  d.system_menu = (w->style & WS_SYSMENU) != 0;
+  d.title = desktop_title(w);
   Window* owner = window_of(w->owner);
   d.owner = owner ? owner->host_id : 0;
+  d.modal = d.dialog && (w->ex_style & WS_EX_DLGMODALFRAME) != 0;
   return d;
 }
 

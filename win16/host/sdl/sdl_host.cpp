@@ -43,6 +43,7 @@
 #include "host/sdl/xft_dpi.h"
 #include "host/sdl/sdl_drop.h"
 #include "host/sdl/x11_wait.h"
+#include "host/sdl/x11_hints.h"
 
 namespace win16::host {
 namespace {
@@ -179,6 +180,7 @@ class SdlHost final : public Host {
     if (own_wait_) x11_wait_.attach(window);
     // Until the layer says otherwise, the window takes no dropped files.
     sdl::set_drop_target(window, false);
+    apply_wm_functions(window, desc);
     auto w = std::make_unique<SdlWindow>();
     w->id = next_id_++;
     w->window = window;
@@ -281,9 +283,25 @@ class SdlHost final : public Host {
     SDL_SetWindowResizable(w->window, desc.resizable ? SDL_TRUE : SDL_FALSE);
   }
 
+  // The window manager offers on a captioned window only what its styles give it.
+  void apply_wm_functions(SDL_Window* window, const WindowDesc& desc) {
+    if (!x11_ || desc.frame != Frame::Caption) return;
+    sdl::WmFunctions f;
+    f.minimize = desc.minimize_box;
+    f.maximize = desc.maximize_box;
+    f.resize = desc.resizable;
+    f.close = desc.system_menu;
+    f.modal = desc.modal && desc.owner != 0;
+    sdl::set_wm_functions(window, f);
+  }
+
   void show(HostWindowId id, ShowState state) override {
     SdlWindow* w = find(id);
     if (!w) return;
+    // SDL rewrites a hidden window's _NET_WM_STATE when it changes one of its own states
+    // (always on top): the modal state goes on again before the window is mapped.
+    if (state != ShowState::Hidden && !(SDL_GetWindowFlags(w->window) & SDL_WINDOW_SHOWN))
+      apply_wm_functions(w->window, w->desc);
     switch (state) {
       case ShowState::Hidden:
         return_focus_to_owner(*w);

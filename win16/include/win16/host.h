@@ -43,8 +43,15 @@ struct WindowDesc {
   int inner_x = 0, inner_y = 0, inner_width = 0, inner_height = 0;
   Frame frame = Frame::Caption;
   bool topmost = false;
+  // What the window manager offers on a captioned window, from the window's styles:
+  // WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME (resizable) and WS_SYSMENU (Close).
   bool minimize_box = false;
+  bool maximize_box = false;
   bool resizable = false;
+  bool system_menu = false;
+  // A dialog with the modal frame (DS_MODALFRAME) or a message box: the desktop keeps it
+  // above its owner as a modal window.
+  bool modal = false;
   std::string title;  // UTF-8
   // A transient owner (dialog, message box, menu pop-up); 0 for none.
   HostWindowId owner = 0;
