@@ -1,11 +1,16 @@
 /* xdnd_drop: drops files on an X window as a file manager does, by the XDND protocol
- * (version 5), for the real-window tests.
+ * (version 5), for the real-window tests, and reports the target's answers.
  *
- *   xdnd_drop WINDOW X Y FILE...
+ *   xdnd_drop [-t TYPE,TYPE...] [-f] WINDOW X Y FILE...
  *
- * WINDOW is the target's X window id, X and Y the drop point on the screen. Exit codes:
- * 0 the target took the drop and finished it; 3 the target is no drop target (it has no
- * XdndAware property); 4 it refused the drop; 5 no answer within ten seconds; 2 usage. */
+ * WINDOW is the target's X window id, X and Y the drop point on the screen. A FILE that
+ * starts with "file:" is sent as the URI it is; any other is made a file:/// URI. -t
+ * offers those types in that order (default text/uri-list; more than three go in
+ * XdndTypeList), each answered with the URI list; -f drops even when the target's status
+ * refused. Exit codes: 0 the target took the drop and finished it accepted; 3 the target
+ * is no drop target (no XdndAware); 4 its status refused the drop (the source left);
+ * 5 no answer within ten seconds; 6 it finished the drop as not accepted; 7 it asked for
+ * another type than text/uri-list; 2 usage. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -51,11 +56,15 @@ static int next_event(XEvent* e, time_t deadline) {
   return 1;
 }
 
-/* "file://" and the path, with every byte outside the unreserved set and '/' written
+/* A URI as given, or "file://" and the path, with every byte outside the unreserved set and '/' written
  * as %XX, so blanks and non-ASCII names travel whole. */
 static void append_uri(char* out, size_t room, const char* path) {
   static const char hex[] = "0123456789ABCDEF";
   size_t n = strlen(out);
+  if (strncmp(path, "file:", 5) == 0) {
+    snprintf(out + n, room - n, "%s\r\n", path);
+    return;
+  }
   n += (size_t)snprintf(out + n, room - n, "file://");
   for (const unsigned char* p = (const unsigned char*)path; *p && n + 4 < room; ++p) {
     if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') ||
@@ -72,8 +81,21 @@ static void append_uri(char* out, size_t room, const char* path) {
 }
 
 int main(int argc, char** argv) {
+  const char* type_names = "text/uri-list";
+  int force = 0;
+  while (argc > 1 && argv[1][0] == '-') {
+    if (!strcmp(argv[1], "-t") && argc > 2) {
+      type_names = argv[2];
+      argv += 2, argc -= 2;
+    } else if (!strcmp(argv[1], "-f")) {
+      force = 1;
+      argv += 1, argc -= 1;
+    } else {
+      break;
+    }
+  }
   if (argc < 5) {
-    fprintf(stderr, "usage: xdnd_drop WINDOW X Y FILE...\n");
+    fprintf(stderr, "usage: xdnd_drop [-t TYPE,TYPE...] [-f] WINDOW X Y FILE...\n");
     return 2;
   }
   dpy = XOpenDisplay(NULL);
@@ -110,9 +132,23 @@ int main(int argc, char** argv) {
   }
   XFree(data);
 
+  Atom types[16];
+  int ntypes = 0;
+  static char names[1024];
+  snprintf(names, sizeof names, "%s", type_names);
+  for (char* t = strtok(names, ","); t && ntypes < 16; t = strtok(NULL, ","))
+    types[ntypes++] = XInternAtom(dpy, t, False);
+
   Window src = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, 0);
   XSetSelectionOwner(dpy, a_selection, src, CurrentTime);
-  send_message(target, src, a_enter, 5L << 24, (long)a_uri_list, 0, 0);
+  if (ntypes > 3) {
+    XChangeProperty(dpy, src, XInternAtom(dpy, "XdndTypeList", False), XA_ATOM, 32, PropModeReplace,
+                    (unsigned char*)types, ntypes);
+    send_message(target, src, a_enter, (5L << 24) | 1, (long)types[0], (long)types[1], (long)types[2]);
+  } else {
+    send_message(target, src, a_enter, 5L << 24, (long)types[0], ntypes > 1 ? (long)types[1] : 0,
+                 ntypes > 2 ? (long)types[2] : 0);
+  }
   send_message(target, src, a_position, 0, (x << 16) | (y & 0xFFFF), CurrentTime, (long)a_copy);
 
   time_t deadline = time(NULL) + 10;
@@ -120,11 +156,12 @@ int main(int argc, char** argv) {
   int dropped = 0;
   while (next_event(&e, deadline)) {
     if (e.type == ClientMessage && e.xclient.message_type == a_status && !dropped) {
-      if (!(e.xclient.data.l[1] & 1)) {
+      if (!(e.xclient.data.l[1] & 1) && !force) {
         send_message(target, src, a_leave, 0, 0, 0, 0);
         printf("refused\n");
         return 4;
       }
+      printf("status %s\n", (e.xclient.data.l[1] & 1) ? "accepted" : "refused");
       send_message(target, src, a_drop, 0, CurrentTime, 0, 0);
       dropped = 1;
     } else if (e.type == SelectionRequest) {
@@ -138,7 +175,12 @@ int main(int argc, char** argv) {
       reply.xselection.target = r->target;
       reply.xselection.time = r->time;
       reply.xselection.property = None;
-      if (r->target == a_uri_list) {
+      if (r->target != a_uri_list) {
+        char* name = XGetAtomName(dpy, r->target);
+        printf("asked for %s\n", name ? name : "?");
+        return 7;
+      }
+      {
         Atom prop = r->property != None ? r->property : r->target;
         XChangeProperty(dpy, r->requestor, prop, a_uri_list, 8, PropModeReplace,
                         (unsigned char*)uris, (int)strlen(uris));
@@ -147,8 +189,9 @@ int main(int argc, char** argv) {
       XSendEvent(dpy, r->requestor, False, NoEventMask, &reply);
       XFlush(dpy);
     } else if (e.type == ClientMessage && e.xclient.message_type == a_finished) {
-      printf("finished\n");
-      return 0;
+      int accepted = (e.xclient.data.l[1] & 1) != 0;
+      printf("finished %s\n", accepted ? "accepted" : "refused");
+      return accepted ? 0 : 6;
     }
   }
   printf("no answer\n");

@@ -31,12 +31,18 @@ void set_accepts_files(HWND hwnd, bool accept) {
   if (top && top->host_id) host::current().accept_files(top->host_id, any_accepts(top));
 }
 
-void drop_event(const host::Event& ev) {
+namespace {
+
+// The window that takes files at the point of the host's event, or nullptr: the deepest
+// visible window there that accepts files (or its nearest parent that does), enabled, in
+// an enabled top-level window (a modal dialog up disables it). `top` is that top-level.
+Window* receiver(const host::Event& ev, Window*& top) {
   TaskState& t = task();
   auto it = t.host_windows.find(ev.window);
-  if (it == t.host_windows.end() || ev.files.empty()) return;
+  if (it == t.host_windows.end()) return nullptr;
   Window* tw = window_of(it->second);
-  if (!tw || !tw->visible || !tw->enabled) return;
+  top = tw;
+  if (!tw || !tw->visible || !tw->enabled) return nullptr;
   // The deepest visible window under the point; over the menu bar, the window itself.
   POINT p{static_cast<int16_t>(ev.x), static_cast<int16_t>(ev.y - menu_bar_height(tw))};
   HWND target = tw->hwnd;
@@ -52,9 +58,24 @@ void drop_event(const host::Event& ev) {
   }
   Window* w = window_of(target);
   while (w && !accepts(w)) w = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr;
-  if (!w) return;  // nobody here takes files
+  if (!w) return nullptr;  // nobody here takes files
   for (Window* p2 = w; p2; p2 = (p2->style & WS_CHILD) ? window_of(p2->parent) : nullptr)
-    if (!p2->enabled) return;
+    if (!p2->enabled) return nullptr;
+  return w;
+}
+
+}  // namespace
+
+bool drop_wanted(const host::Event& ev) {
+  Window* top = nullptr;
+  return receiver(ev, top) != nullptr;
+}
+
+bool drop_event(const host::Event& ev) {
+  if (ev.files.empty()) return false;
+  Window* tw = nullptr;
+  Window* w = receiver(ev, tw);
+  if (!w) return false;
 
   // The point in the receiver's client coordinates.
   POINT screen{static_cast<int16_t>(tw->client.left + ev.x),
@@ -70,7 +91,7 @@ void drop_event(const host::Event& ev) {
   auto* rec = block ? static_cast<DropRecord*>(GlobalLock(block)) : nullptr;
   if (!rec) {
     if (block) GlobalFree(block);
-    return;
+    return false;
   }
   rec->magic = kDropMagic;
   rec->count = static_cast<uint16_t>(ev.files.size() > 0xFFFE ? 0xFFFE : ev.files.size());
@@ -83,7 +104,9 @@ void drop_event(const host::Event& ev) {
     names += ev.files[i].size() + 1;  // the zero is there from GHND
   }
   GlobalUnlock(block);
-  if (!PostMessage(w->hwnd, WM_DROPFILES, static_cast<WPARAM>(block), 0)) GlobalFree(block);
+  if (PostMessage(w->hwnd, WM_DROPFILES, static_cast<WPARAM>(block), 0)) return true;
+  GlobalFree(block);
+  return false;
 }
 
 }  // namespace win16::user

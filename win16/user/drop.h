@@ -25,7 +25,9 @@ constexpr uint32_t kDropMagic = 0x50524F44;  // "DROP"
 // window takes drops now.
 void set_accepts_files(HWND hwnd, bool accept);
 
-// A drop that the host reports: posted to the window that takes it, or refused.
-void drop_event(const host::Event& ev);
+// A drop that the host reports: posted to the window that takes it (true), or refused.
+bool drop_event(const host::Event& ev);
+// Whether a drop at the point of the host's event would be taken now.
+bool drop_wanted(const host::Event& ev);
 
 }  // namespace win16::user

@@ -9,7 +9,8 @@ namespace win16::user {
 
 void post_session_end();
 void wheel_event(const host::Event& ev);  // wheel.cpp
-void drop_event(const host::Event& ev);   // drop.cpp
+bool drop_event(const host::Event& ev);   // drop.cpp
+bool drop_wanted(const host::Event& ev);  // drop.cpp
 
 namespace {
 
@@ -207,8 +208,12 @@ void take_host_event(const host::Event& ev) {
     case host::EventType::MouseWheel:
       wheel_event(ev);
       break;
+    // The source of a drag learns whether its files are taken here, and were.
     case host::EventType::DropFiles:
-      drop_event(ev);
+      host::current().answer_drop(ev.window, drop_event(ev));
+      break;
+    case host::EventType::DropQuery:
+      host::current().answer_drop(ev.window, drop_wanted(ev));
       break;
     case host::EventType::CloseRequest:
       if (w && w->enabled) PostMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -2,6 +2,8 @@
 //
 // SDL reports a drop as SDL_DROPBEGIN, one SDL_DROPFILE per file and SDL_DROPCOMPLETE;
 // the collector makes one DropFiles event of them, with the mouse position of the drop.
+// That is the path on Wayland; on X11 the host speaks XDND itself (x11_xdnd.h), so that
+// the source hears whether the drop was taken.
 // SDL makes every window a drop target (XdndAware on X11) as soon as drop events are on;
 // set_drop_target puts that right per window, so the file manager shows a drop as
 // possible only where the layer has a window that takes files.

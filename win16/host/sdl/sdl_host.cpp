@@ -44,6 +44,7 @@
 #include "host/sdl/sdl_drop.h"
 #include "host/sdl/x11_wait.h"
 #include "host/sdl/x11_hints.h"
+#include "host/sdl/x11_xdnd.h"
 
 namespace win16::host {
 namespace {
@@ -127,10 +128,17 @@ class SdlHost final : public Host {
     wake_type_ = SDL_RegisterEvents(1);
     if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = SDL_USEREVENT;
     if (own_wait_) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // On X11 drops are the host's own (x11_xdnd.h); SDL's drop events serve elsewhere.
+    if (x11_) {
+      Uint32 xdnd_type = SDL_RegisterEvents(1);
+      if (xdnd_type != static_cast<Uint32>(-1))
+        xdnd_ = std::make_unique<sdl::XdndTarget>([this](unsigned long xw) { return id_of_x11(xw); }, xdnd_type);
+    }
     SDL_StartTextInput();
   }
 
   ~SdlHost() override {
+    xdnd_.reset();
     for (auto& [id, w] : windows_) release(*w);
     windows_.clear();
     destroy_hidden_windows();
@@ -181,6 +189,7 @@ class SdlHost final : public Host {
     // Until the layer says otherwise, the window takes no dropped files.
     sdl::set_drop_target(window, false);
     apply_wm_functions(window, desc);
+    if (xdnd_) xdnd_->install(window);
     auto w = std::make_unique<SdlWindow>();
     w->id = next_id_++;
     w->window = window;
@@ -253,6 +262,10 @@ class SdlHost final : public Host {
 
   void accept_files(HostWindowId id, bool accept) override {
     if (SdlWindow* w = find(id)) sdl::set_drop_target(w->window, accept);
+  }
+
+  void answer_drop(HostWindowId id, bool accepted) override {
+    if (xdnd_) xdnd_->answer(id, accepted);
   }
 
   void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override {
@@ -547,6 +560,27 @@ class SdlHost final : public Host {
     return w ? w->id : 0;
   }
 
+  HostWindowId id_of_x11(unsigned long xw) {
+    for (auto& [id, w] : windows_)
+      if (sdl::x11_window_id(w->window) == xw) return id;
+    return 0;
+  }
+
+  // The drag-and-drop messages that the X11 target took from SDL's stream.
+  bool take_drops(Event& ev) {
+    std::vector<Event> out;
+    xdnd_->handle(out);
+    for (Event& e : out) {
+      e.x /= scale_;
+      e.y /= scale_;
+      pending_.push_back(std::move(e));
+    }
+    if (pending_.empty()) return false;
+    ev = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
+  }
+
   void release(SdlWindow& w) {
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
@@ -697,6 +731,7 @@ class SdlHost final : public Host {
   }
 
   bool translate(const SDL_Event& e, Event& ev) {
+    if (xdnd_ && e.type == xdnd_->wake_type()) return take_drops(ev);
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -792,6 +827,7 @@ class SdlHost final : public Host {
   SDL_Cursor* cursors_[kCursors] = {};
   std::unique_ptr<sdl::Beeper> beeper_;
   sdl::DropCollector drops_;
+  std::unique_ptr<sdl::XdndTarget> xdnd_;
   // A window of ours was given the focus, and SDL has not yet seen it arrive.
   bool focus_on_its_way_ = false;
   // When a window gets the focus, SDL reports the modifier keys that are held at that

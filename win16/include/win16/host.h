@@ -83,6 +83,7 @@ enum class EventType : uint8_t {
   SessionEnd,    // the desktop session ends, or the process got SIGTERM or SIGHUP
   Wake,          // posted by wake()
   DropFiles,     // files: dropped on the window from the desktop; x, y: where
+  DropQuery,     // files are dragged over the window at x, y: would it take them now?
 };
 
 // Key modifier bits as the host reports them at the time of the event.
@@ -174,6 +175,11 @@ class Host {
   // Whether the desktop may drop files on the window (drag and drop). Windows start
   // without; the layer calls this as its windows call DragAcceptFiles.
   virtual void accept_files(HostWindowId id, bool accept) { (void)id, (void)accept; }
+
+  // The layer's answer to a DropQuery (a window there takes files now) or a DropFiles (a
+  // window took them), which the host passes on to the drag's source, so that a file
+  // manager learns the truth. A host whose drops cannot be answered ignores it.
+  virtual void answer_drop(HostWindowId id, bool accepted) { (void)id, (void)accepted; }
 };
 
 // The host in use; created on first call by host_select.cpp: the headless host when the
