@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox weston poppler-utils qpdf desktop-file-utils
   libxtst-dev
-  xxd locales cups-daemon cups-client
+  xxd locales cups-daemon cups-client python3
 )
 
 missing=()
