@@ -3,7 +3,8 @@
 # backend (which gives it a keyboard and a mouse that xdotool drives), with SDL's Wayland
 # video driver and no X display for the program. Its main window must show its picture
 # (read back from weston's screenshots), take keys (an edit typed in) and the mouse (the
-# toolbar's Save button clicked), and a SIGTERM must end it cleanly, exit code 0.
+# toolbar's Save button clicked), open a menu and the dialog of its command, and a SIGTERM
+# must end it cleanly, exit code 0.
 source "$(dirname "$0")/xvfb_lib.sh"
 command -v weston >/dev/null || fail "weston is not installed (scripts/bootstrap.sh installs it)"
 PROBE="$SRC/tests/xvfb/png_probe.py"
@@ -85,6 +86,38 @@ shot edited || true
 [ "$(od -An -tx1 -N1 "$FILE" | tr -d ' ')" = 41 ] ||
   fail "the typed edit and the click on Save did not reach the file: first byte $(od -An -tx1 -N1 "$FILE")"
 echo "PASS (keys and mouse)"
+
+# A menu, and the dialog its command opens: the pop-up is a window of its own there, and
+# the dialog comes as the menu goes (which once took the program down in SDL).
+shot before_menu || true
+before=$(python3 "$PROBE" "$WORK/shots/before_menu.png" count $GREY)
+xdotool key --clearmodifiers alt+f
+sleep 1
+xdotool key Return
+opened=""
+for i in $(seq 1 10); do
+  sleep 0.5
+  kill -0 "$PID" 2>/dev/null || fail "opening a dialog from a menu ended the program: $(tail -n 3 "$WORK/out.log")"
+  shot "dialog$i" || continue
+  [ "$(python3 "$PROBE" "$WORK/shots/dialog$i.png" count $GREY)" -gt $((before + 20000)) ] && opened=$i && break
+done
+[ -n "$opened" ] || fail "File > Open showed no dialog on weston"
+xdotool key Escape
+sleep 1.5
+kill -0 "$PID" 2>/dev/null || fail "closing the dialog ended the program: $(tail -n 3 "$WORK/out.log")"
+# Then Options, the sixth item down: the second dialog from a menu.
+xdotool key --clearmodifiers alt+f
+sleep 1
+xdotool key Down Down Down Down Down Down
+sleep 0.5
+xdotool key Return
+sleep 2
+kill -0 "$PID" 2>/dev/null || fail "File > Options ended the program: $(tail -n 3 "$WORK/out.log")"
+shot options || true
+xdotool key Escape
+sleep 1.5
+kill -0 "$PID" 2>/dev/null || fail "closing Options ended the program: $(tail -n 3 "$WORK/out.log")"
+echo "PASS (menus and their dialogs)"
 
 # A logout-like SIGTERM ends the program, exit code 0, nothing aborted on the way out.
 kill -TERM "$PID"

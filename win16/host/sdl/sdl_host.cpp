@@ -172,7 +172,11 @@ class SdlHost final : public Host {
       // Pop-up menus and the like belong to their owner, not in the task bar, and never
       // take the keyboard focus: it stays with the owner, which the menu loop reads, and
       // is not lost when the pop-up goes.
-      if (desc.owner) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
+      if (desc.owner) flags |= SDL_WINDOW_SKIP_TASKBAR | (x11_ ? SDL_WINDOW_POPUP_MENU : 0);
+      // On Wayland SDL makes a pop-up menu an xdg_popup, whose request this SDL gets wrong
+      // (a parent without a surface under libdecor, an incomplete positioner without it):
+      // the compositor ends the connection, and the program with it, when a menu opens.
+      // There a pop-up is a window of its own, which the compositor places.
     }
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -255,6 +259,7 @@ class SdlHost final : public Host {
     return_focus_to_owner(w);
     if (w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN)) SDL_HideWindow(w.window);
     if (w.window) hidden_to_destroy_.push_back(w.window);
+    if (w.window && !x11_) wayland_hidden_at_ = SDL_GetTicks64();
     w.window = nullptr;
     windows_.erase(it);
     std::erase_if(pending_, [id](const Event& ev) { return ev.window == id; });
@@ -586,8 +591,17 @@ class SdlHost final : public Host {
     w.window = nullptr;
   }
 
+  // On Wayland (SDL 2.26 with libdecor's title bars) a window destroyed just before
+  // another is made and shown (a menu closing on the command that opens a dialog) leaves
+  // its decoration frame to be configured once more, into the freed window: the program
+  // dies in SDL. Hidden windows are therefore destroyed there only once none was hidden
+  // for a second, when the compositor is long done with them.
+  static constexpr Uint64 kWaylandDestroyDelay = 1000;  // ms
+  Uint64 wayland_hidden_at_ = 0;
+
   void destroy_hidden_windows() {
     if (hidden_to_destroy_.empty()) return;
+    if (!x11_ && SDL_GetTicks64() - wayland_hidden_at_ < kWaylandDestroyDelay) return;
     for (SDL_Window* window : hidden_to_destroy_) SDL_DestroyWindow(window);
     hidden_to_destroy_.clear();
   }
