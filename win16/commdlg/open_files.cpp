@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "gdi/gdi_internal.h"
 #include "kernel/cp1252.h"
 
 namespace win16::commdlg {
@@ -99,7 +98,7 @@ bool name_matches(const std::string& name, const std::string& pattern) {
   if (name.empty() || pattern.empty()) return false;
   if (name[0] == '.' && pattern[0] != '.') return false;
   if (pattern == "*.*") return true;
-  bool utf8 = gdi::shows_as_utf8(name.data(), static_cast<int>(name.size()));
+  bool utf8 = text::reads_as_utf8(name);
   if (glob(name.c_str(), pattern.c_str(), utf8)) return true;
   // "name.*" also finds "name", which has no extension at all.
   if (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0)
@@ -194,10 +193,7 @@ std::vector<std::string> path_chain(const std::string& path) {
 }
 
 std::string utf8_form(const std::string& text) {
-  bool high = std::any_of(text.begin(), text.end(),
-                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  // Valid UTF-8 with a high byte always holds a multi-byte sequence.
-  if (!high || gdi::shows_as_utf8(text.data(), static_cast<int>(text.size()))) return "";
+  if (text::reading_of(text) != text::Reading::Cp1252) return "";
   return text::cp1252_to_utf8(text);
 }
 

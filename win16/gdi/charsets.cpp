@@ -36,23 +36,6 @@ uint32_t cp437_char(uint8_t b) {
   return b;
 }
 
-bool is_multibyte_utf8(const char* s, int n) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s);
-  // Plain ASCII, the most common text, has no multi-byte sequence.
-  int ascii = 0;
-  while (ascii < n && u[ascii] < 0x80) ++ascii;
-  if (ascii == n) return false;
-  bool multi = false;
-  for (int i = 0; i < n;) {
-    char32_t cp;
-    int len = text::utf8_sequence(u + i, n - i, cp);
-    if (len == 0) return false;
-    multi |= len > 1;
-    i += len;
-  }
-  return multi;
-}
-
 void decode_utf8(const char* s, int n, std::vector<uint32_t>& out, std::vector<int>* starts) {
   const auto* u = reinterpret_cast<const unsigned char*>(s);
   for (int i = 0; i < n;) {

@@ -138,8 +138,6 @@ std::vector<FamilyFace> family_faces(const std::string& family, BYTE* pitch_and_
 // keep their values; they are drawn as the default box.
 uint32_t cp1252_char(uint8_t b);
 uint32_t cp437_char(uint8_t b);
-// True when the bytes are valid UTF-8 and hold at least one multi-byte sequence.
-bool is_multibyte_utf8(const char* s, int n);
 // Decodes the text; `starts`, when given, receives the byte offset of each character.
 void decode_utf8(const char* s, int n, std::vector<uint32_t>& out, std::vector<int>* starts);
 

@@ -151,8 +151,8 @@ void flush_device(HDC dc);
 void set_device_sink(HDC dc, DeviceSink* sink);
 
 // Text that may be UTF-8, for the controls that show file names (edit fields, lists).
-// Whether a string is shown as UTF-8 by TextOut and DrawText: valid UTF-8 with at least
-// one multi-byte sequence.
+// Whether a string is shown as UTF-8 by TextOut and DrawText: the layer's one rule,
+// text::reading_of.
 bool shows_as_utf8(const char* s, int n);
 // ExtTextOut without a spacing array that reads the string as TextOut does: as UTF-8 when
 // shows_as_utf8 says so, else as cp1252 bytes. ExtTextOut itself always reads cp1252.

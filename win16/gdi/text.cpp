@@ -7,6 +7,7 @@
 #include "gdi/text.h"
 
 #include "gdi/gdi_internal.h"
+#include "kernel/cp1252.h"
 
 #include <cairo.h>
 
@@ -137,7 +138,7 @@ void TextRun::add(const GlyphInfo& g, int advance, bool underline, bool hide) {
 }
 
 bool shows_as_utf8(const char* s, int n) {
-  return s && n > 1 && is_multibyte_utf8(s, n);
+  return s && n > 1 && text::reads_as_utf8(std::string_view(s, static_cast<size_t>(n)));
 }
 
 void decode_text(const RealizedFont&, const char* s, int n, bool utf8, std::vector<uint32_t>& chars,

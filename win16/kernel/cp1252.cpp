@@ -105,4 +105,84 @@ std::string utf8_to_cp1252(std::string_view text, char replacement) {
   return out;
 }
 
+Reading reading_of(std::string_view bytes) {
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size(), i = 0;
+  // Plain ASCII, the most common text, is told by one pass over its bytes.
+  while (i < n && u[i] < 0x80) ++i;
+  if (i == n) return Reading::Ascii;
+  while (i < n) {
+    if (u[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t code;
+    int length = utf8_sequence(u + i, n - i, code);
+    if (length == 0) return Reading::Cp1252;
+    i += static_cast<size_t>(length);
+  }
+  return Reading::Utf8;
+}
+
+std::string to_utf8(std::string_view bytes) { return to_utf8(bytes, reading_of(bytes)); }
+
+std::string to_utf8(std::string_view bytes, Reading reading) {
+  if (reading == Reading::Cp1252) return cp1252_to_utf8(bytes);
+  Reading actual = reading_of(bytes);
+  if (actual != Reading::Cp1252) return std::string(bytes);
+  // Said to be UTF-8 but not well formed (a part cut inside a character).
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  for (size_t pos = 0; pos < bytes.size();) append_utf8(out, next_utf8(bytes, pos));
+  return out;
+}
+
+std::u16string to_utf16(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  bool utf8 = reading_of(bytes) == Reading::Utf8;
+  for (size_t pos = 0; pos < bytes.size();) {
+    char32_t c = utf8 ? next_utf8(bytes, pos) : cp1252_to_unicode(static_cast<uint8_t>(bytes[pos++]));
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The cp1252 form of UTF-8 text, or nothing when a character has no byte there.
+bool cp1252_form(std::string_view utf8, std::string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t code = next_utf8(utf8, pos);
+    uint8_t byte = unicode_to_cp1252(code);
+    if (byte == 0 && code != 0) return false;
+    out += static_cast<char>(byte);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string fitted(std::string_view insert, Reading into) {
+  Reading own = reading_of(insert);
+  if (own == Reading::Ascii || into == Reading::Ascii || own == into) return std::string(insert);
+  return into == Reading::Utf8 ? cp1252_to_utf8(insert) : utf8_to_cp1252(insert);
+}
+
+std::string from_desktop(std::string_view utf8) {
+  std::string bytes;
+  if (reading_of(utf8) == Reading::Utf8 && cp1252_form(utf8, bytes) &&
+      reading_of(bytes) != Reading::Utf8)
+    return bytes;
+  return std::string(utf8);
+}
+
 }  // namespace win16::text

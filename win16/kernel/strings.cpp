@@ -1,30 +1,17 @@
 // Strings in the Windows ANSI character set (code page 1252), and wsprintf.
 //
 // Linux paths are often UTF-8. Changing the case of such a string byte by byte as cp1252
-// would break its multi-byte sequences, so a string that is valid UTF-8 and holds any
-// multi-byte sequence is changed as UTF-8 instead: ASCII letters and the Latin-1 letters
-// (U+00C0..U+00FE) change case, everything else stays as it is.
+// would break its multi-byte sequences, so a string that the layer's one rule reads as
+// UTF-8 (text::reading_of, as GDI draws it) is changed as UTF-8 instead: the letters of
+// cp1252 change case as they do in a cp1252 string, everything else stays as it is.
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
+#include "kernel/cp1252.h"
 #include "win16.h"
 
 namespace {
-
-bool utf8_multibyte(const unsigned char* s, size_t n) {
-  bool multi = false;
-  for (size_t i = 0; i < n;) {
-    unsigned char c = s[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || (len == 2 && c < 0xC2) || i + len > n) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-    if (len > 1) multi = true;
-    i += len;
-  }
-  return multi;
-}
 
 unsigned char cp1252_upper(unsigned char c) {
   if (c >= 'a' && c <= 'z') return c - 32;
@@ -51,21 +38,23 @@ unsigned char cp1252_lower(unsigned char c) {
 }
 
 void change_case(unsigned char* s, size_t n, bool upper) {
-  if (utf8_multibyte(s, n)) {
-    for (size_t i = 0; i < n; ++i) {
-      unsigned char c = s[i];
-      if (c < 0x80) {
-        s[i] = upper ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c);
-      } else if (c == 0xC3 && i + 1 < n) {
-        unsigned char& t = s[i + 1];
-        if (upper && t >= 0xA0 && t <= 0xBE && t != 0xB7) t -= 0x20;
-        if (!upper && t >= 0x80 && t <= 0x9E && t != 0x97) t += 0x20;
-        ++i;
-      }
-    }
+  auto changed = [upper](unsigned char c) { return upper ? cp1252_upper(c) : cp1252_lower(c); };
+  std::string_view text(reinterpret_cast<const char*>(s), n);
+  if (!win16::text::reads_as_utf8(text)) {
+    for (size_t i = 0; i < n; ++i) s[i] = changed(s[i]);
     return;
   }
-  for (size_t i = 0; i < n; ++i) s[i] = upper ? cp1252_upper(s[i]) : cp1252_lower(s[i]);
+  // A UTF-8 character changes as its cp1252 byte would; every such pair of letters is two
+  // bytes long in both cases, so the string keeps its length.
+  for (size_t pos = 0; pos < n;) {
+    size_t start = pos;
+    char32_t code = win16::text::next_utf8(text, pos);
+    uint8_t byte = code < 0x80 ? static_cast<uint8_t>(code) : win16::text::unicode_to_cp1252(code);
+    if (byte == 0) continue;
+    std::string other;
+    win16::text::append_utf8(other, win16::text::cp1252_to_unicode(changed(byte)));
+    if (other.size() == pos - start) memcpy(s + start, other.data(), other.size());
+  }
 }
 
 // Appends to a bounded output; returns false once the output is full.

@@ -308,10 +308,6 @@ bool open_temp(Job& job) {
   return true;
 }
 
-std::string utf8_of(const std::string& s) {
-  return gdi::shows_as_utf8(s.data(), static_cast<int>(s.size())) ? s : text::cp1252_to_utf8(s);
-}
-
 bool send_keep_going(void* arg) {
   return keep_going(*static_cast<Job*>(arg));
 }
@@ -400,7 +396,7 @@ int StartDoc(HDC dc, const DOCINFO* info) {
   geometry.height = job->device.height;
   job->pdf = std::make_unique<PdfDocument>(
       [job](const void* data, size_t size) { return write_pdf(*job, data, size); }, geometry,
-      utf8_of(job->title));
+      text::to_utf8(job->title));
   if (!job->sink) job->sink = std::make_unique<PageSink>(job);
   job->page_surface = new_page_surface();
   gdi::set_device_surface(dc, job->page_surface);
@@ -469,7 +465,7 @@ int EndDoc(HDC dc) {
       else
         result = SP_ERROR;
     } else {
-      int id = cups_send(job->printer, job->temp_path, utf8_of(job->title), send_keep_going, job,
+      int id = cups_send(job->printer, job->temp_path, text::to_utf8(job->title), send_keep_going, job,
                          nullptr);
       if (job->aborted) {
         forget_document(*job);

@@ -1,7 +1,6 @@
 // Visibility, Z order, activation, keyboard focus and enabling.
 #include <algorithm>
 
-#include "gdi/gdi_internal.h"
 #include "kernel/cp1252.h"
 #include "user/user_internal.h"
 #include "user/user_state.h"
@@ -25,7 +24,7 @@ void move_to_top(HWND hwnd) {
 }  // namespace
 
 std::string host_title(const std::string& text) {
-  return gdi::shows_as_utf8(text.data(), static_cast<int>(text.size())) ? text : text::cp1252_to_utf8(text);
+  return text::to_utf8(text);
 }
 
 std::string name_of_file(const std::string& path) {

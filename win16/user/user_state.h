@@ -99,7 +99,7 @@ void compute_client(Window* w);
 void ensure_surface(Window* w);
 void update_host_geometry(Window* w);
 host::WindowDesc host_desc(Window* w);
-// A window text as the host shows it: valid UTF-8 stays, other bytes are read as cp1252.
+// A window text as the host shows it: in UTF-8, read by the layer's one rule.
 std::string host_title(const std::string& text);
 // The name the desktop shows for a top-level window (UTF-8): its caption, or for a window
 // without one (a splash, an About box) the program's name.

@@ -236,14 +236,24 @@ void HeadlessHost::set_cursor(Cursor c) {
   if (cursor_changes_.size() > 64) cursor_changes_.pop_front();
 }
 
-void HeadlessHost::set_clipboard_text(const std::string& text) {
+void HeadlessHost::set_clipboard_text(const std::string& utf8) {
   std::lock_guard lock(mutex_);
-  clipboard_ = text;
+  clipboard_ = utf8;
 }
 
 std::string HeadlessHost::clipboard_text() {
   std::lock_guard lock(mutex_);
   return clipboard_;
+}
+
+void HeadlessHost::set_primary_selection_text(const std::string& utf8) {
+  std::lock_guard lock(mutex_);
+  primary_ = utf8;
+}
+
+std::string HeadlessHost::primary_selection_text() {
+  std::lock_guard lock(mutex_);
+  return primary_;
 }
 
 void HeadlessHost::push_event(const Event& ev) { push_events({ev}); }

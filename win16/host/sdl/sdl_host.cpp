@@ -49,10 +49,8 @@
 namespace win16::host {
 namespace {
 
-using text::cp1252_to_utf8;
 using text::next_utf8;
 using text::unicode_to_cp1252;
-using text::utf8_to_cp1252;
 
 struct SdlWindow {
   HostWindowId id = 0;
@@ -66,24 +64,11 @@ struct SdlWindow {
   bool framed_move_due = false;
 };
 
-// The Windows clipboard holds lines ended by CR LF; the Linux desktop's by LF.
-std::string to_desktop_lines(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
-}
-
-std::string to_windows_lines(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
+// A string SDL allocated, as a std::string; SDL's own copy is freed.
+std::string taken(char* text) {
+  if (!text) return {};
+  std::string out(text);
+  SDL_free(text);
   return out;
 }
 
@@ -531,22 +516,31 @@ class SdlHost final : public Host {
     if (cursors_[index]) SDL_SetCursor(cursors_[index]);
   }
 
-  void set_clipboard_text(const std::string& text) override {
-    std::string utf8 = cp1252_to_utf8(to_desktop_lines(text));
-    SDL_SetClipboardText(utf8.c_str());
+  void set_clipboard_text(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+
+  std::string clipboard_text() override { return taken(SDL_GetClipboardText()); }
+
+  // SDL offers the primary selection on X11 and on Wayland (its primary-selection
+  // protocol) since 2.26; where the desktop has none, setting it fails quietly and
+  // reading gives "". An older SDL has no call for it: the selection is then kept for
+  // the program's own middle-button pastes only.
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  void set_primary_selection_text(const std::string& utf8) override {
+    SDL_SetPrimarySelectionText(utf8.c_str());
   }
 
-  std::string clipboard_text() override {
-    char* utf8 = SDL_GetClipboardText();
-    if (!utf8) return {};
-    std::string text = to_windows_lines(utf8_to_cp1252(utf8));
-    SDL_free(utf8);
-    return text;
-  }
+  std::string primary_selection_text() override { return taken(SDL_GetPrimarySelectionText()); }
+#else
+  void set_primary_selection_text(const std::string& utf8) override { own_primary_ = utf8; }
+  std::string primary_selection_text() override { return own_primary_; }
+#endif
 
  private:
   static constexpr int kCursors = 5;
   static constexpr int kMaxRects = 32;
+#if !SDL_VERSION_ATLEAST(2, 26, 0)
+  std::string own_primary_;
+#endif
 
   SdlWindow* find(HostWindowId id) {
     auto it = windows_.find(id);

@@ -94,8 +94,10 @@ class HeadlessHost final : public Host {
   void wake() override;
   void beep() override;
   void set_cursor(Cursor c) override;
-  void set_clipboard_text(const std::string& text) override;
+  void set_clipboard_text(const std::string& utf8) override;
   std::string clipboard_text() override;
+  void set_primary_selection_text(const std::string& utf8) override;
+  std::string primary_selection_text() override;
   void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override;
   void accept_files(HostWindowId id, bool accept) override;
 
@@ -138,8 +140,9 @@ class HeadlessHost final : public Host {
     std::chrono::steady_clock::time_point at;
   };
   std::vector<CursorChange> take_cursor_changes();
-  // The clipboard as the layer set it, cp1252 bytes.
+  // The clipboard and the primary selection as the desktop holds them: UTF-8, LF lines.
   std::string clipboard() { return clipboard_text(); }
+  std::string primary_selection() { return primary_selection_text(); }
 
  private:
   struct Win {
@@ -173,6 +176,7 @@ class HeadlessHost final : public Host {
   Cursor cursor_ = Cursor::Arrow;
   std::deque<CursorChange> cursor_changes_;
   std::string clipboard_;
+  std::string primary_;
 };
 
 // --- events as a user makes them (US keyboard layout) -----------------------------------

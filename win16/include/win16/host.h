@@ -162,9 +162,13 @@ class Host {
   virtual void beep() = 0;
   virtual void set_cursor(Cursor c) = 0;
 
-  // The desktop clipboard, text in cp1252 bytes.
-  virtual void set_clipboard_text(const std::string& text) = 0;
+  // The desktop clipboard, and the primary selection (what was last selected, pasted with
+  // the middle mouse button). Both carry the desktop's text: UTF-8, lines ended by LF.
+  // The host passes it on as it is; the layer decides what the bytes of its own text are.
+  virtual void set_clipboard_text(const std::string& utf8) = 0;
   virtual std::string clipboard_text() = 0;
+  virtual void set_primary_selection_text(const std::string& utf8) = 0;
+  virtual std::string primary_selection_text() = 0;
 
   // The picture the desktop shows for a window (task bar, window list), 0xAARRGGBB
   // pixels, rows from the top. A host without such a place ignores it.

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "kernel/cp1252.h"
 #include "user/user_internal.h"
 
 namespace win16::user {
@@ -17,11 +18,19 @@ void register_static_class();
 void register_edit_class();
 void register_scrollbar_class();
 
-// The clipboard's text, in cp1252 bytes with lines ended by CR LF. The caller opens and
-// closes the clipboard around clipboard_set_text, as a program does around
-// SetClipboardData; clipboard_text reads it at any time.
-void clipboard_set_text(const std::string& text);
+// The clipboard's text, lines ended by CR LF. The desktop keeps it in UTF-8: what is set
+// is the layer's text read as `reading` says (the reading of the whole text it was cut
+// from), and what is read back is the layer's form of the desktop's text
+// (text::from_desktop), which an edit control fits to its own text as it inserts it
+// (EditText::fit). The caller opens and closes the
+// clipboard around clipboard_set_text, as a program does around SetClipboardData;
+// clipboard_text reads it at any time.
+void clipboard_set_text(const std::string& text, text::Reading reading);
 std::string clipboard_text();
+// The desktop's primary selection, the same way: what the user last selected in any
+// program, pasted with the middle mouse button. It needs no opening.
+void primary_set_text(const std::string& text, text::Reading reading);
+std::string primary_text();
 
 // Asks the parent of a control for the colours of its device context (WM_CTLCOLOR with
 // the control type in the high word of lParam) and returns the brush to fill the

@@ -222,11 +222,15 @@ bool fits(HWND hwnd, const Edit* e, const EditText& t) {
 
 // Puts what the user typed or pasted in place of the selection: converted, cut to the
 // limit, and to the room the field has.
-void enter(HWND hwnd, Edit* e, const std::string& s, bool typing) {
+void enter(HWND hwnd, Edit* e, const std::string& raw, bool typing) {
   if (style_of(hwnd) & ES_READONLY) return;
   EditText before = e->text;
+  // Made to read as the text around it once, so that every shorter trial below is a
+  // beginning of the same bytes.
+  const std::string s = e->text.fit(raw);
   EditText::Options options;
   options.typing = typing;
+  options.fit = false;
   EditText::Result r = e->text.replace_selection(s, options);
   if (r.changed && !fits(hwnd, e, e->text)) {
     // The longest beginning of the text that fits.
@@ -234,7 +238,7 @@ void enter(HWND hwnd, Edit* e, const std::string& s, bool typing) {
     while (lo < hi) {
       size_t mid = (lo + hi + 1) / 2;
       EditText trial = before;
-      trial.replace_selection(s.substr(0, mid), options);
+      trial.replace_selection(s.substr(0, EditText::whole_prefix(s, mid)), options);
       if (fits(hwnd, e, trial)) lo = mid;
       else hi = mid - 1;
     }
@@ -250,13 +254,29 @@ void enter(HWND hwnd, Edit* e, const std::string& s, bool typing) {
   if (r.truncated && IsWindow(hwnd)) notify(hwnd, EN_MAXTEXT);
 }
 
+// A password is never given away, neither to the clipboard nor as the selection.
+bool may_give_away(HWND hwnd, const Edit* e) {
+  return e->text.has_selection() && !(style_of(hwnd) & ES_PASSWORD && !e->text.multiline());
+}
+
+// The selected part reads as the whole text does.
+text::Reading field_reading(const Edit* e) {
+  return e->text.utf8() ? text::Reading::Utf8 : text::Reading::Cp1252;
+}
+
 void copy(HWND hwnd, Edit* e) {
-  // A password is never given away.
-  if (!e->text.has_selection() || (style_of(hwnd) & ES_PASSWORD && !e->text.multiline())) return;
+  if (!may_give_away(hwnd, e)) return;
   if (!OpenClipboard(hwnd)) return;
   EmptyClipboard();
-  clipboard_set_text(e->text.selected());
+  clipboard_set_text(e->text.selected(), field_reading(e));
   CloseClipboard();
+}
+
+// What the user selects, with the mouse or the keyboard, the desktop is offered as the
+// primary selection, as every Linux program offers it; a selection the program makes
+// (EM_SETSEL, the dialog manager's select-all on focus) is not.
+void offer_selection(HWND hwnd, const Edit* e) {
+  if (may_give_away(hwnd, e)) primary_set_text(e->text.selected(), field_reading(e));
 }
 
 void erase_selection(HWND hwnd, Edit* e) {
@@ -271,6 +291,19 @@ void paste(HWND hwnd, Edit* e) {
   CloseClipboard();
   std::string s = e->text.paste_text(clip);
   if (!s.empty()) enter(hwnd, e, s, false);
+}
+
+// The middle button puts the desktop's primary selection where it is pressed, as on the
+// Linux desktop; the clipboard and the field's own selection stay as they are.
+void paste_selection(HWND hwnd, Edit* e, int x, int y) {
+  if (!e->focused) SetFocus(hwnd);
+  if (!IsWindow(hwnd) || !(e = edit_of(hwnd))) return;
+  std::string s = e->text.paste_text(primary_text());
+  if ((style_of(hwnd) & ES_READONLY) || s.empty()) return;
+  int pos = pos_from_point(e, x, y);
+  e->text.set_selection(pos, pos);
+  refresh(hwnd, e);
+  enter(hwnd, e, s, false);
 }
 
 // --- painting -------------------------------------------------------------------------
@@ -383,6 +416,7 @@ void key_down(HWND hwnd, Edit* e, WPARAM vk) {
   auto go = [&](EditMove how, int lines = 1) {
     e->text.move(how, shift, lines);
     refresh(hwnd, e);
+    if (shift) offer_selection(hwnd, e);
   };
   switch (vk) {
     case VK_LEFT: go(ctrl ? EditMove::WordLeft : EditMove::Left); break;
@@ -593,8 +627,13 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       e->dragging = msg == WM_LBUTTONDOWN;
       if (e->dragging) SetCapture(hwnd);
       refresh(hwnd, e);
+      if (!e->dragging) offer_selection(hwnd, e);
       return 0;
     }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      paste_selection(hwnd, e, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
+      return 0;
     case WM_MOUSEMOVE:
       if (e->dragging) {
         int pos = pos_from_point(e, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
@@ -608,6 +647,7 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (e->dragging) {
         e->dragging = false;
         if (GetCapture() == hwnd) ReleaseCapture();
+        offer_selection(hwnd, e);
       }
       return 0;
     case WM_CUT: copy(hwnd, e); erase_selection(hwnd, e); return 0;

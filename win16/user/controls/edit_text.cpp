@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/gdi_internal.h"
+#include "kernel/cp1252.h"
 #include "win16.h"
 
 namespace win16::user {
@@ -103,9 +103,17 @@ void EditText::remember_for_undo() {
   can_undo_ = true;
 }
 
+std::string EditText::fit(std::string_view s) const {
+  auto start = static_cast<size_t>(sel_start()), end = static_cast<size_t>(sel_end());
+  std::string rest = text_.substr(0, start);
+  rest.append(text_, end, std::string::npos);
+  return text::fitted(s, text::reading_of(rest));
+}
+
 EditText::Result EditText::replace_selection(std::string_view s, Options options) {
   Result result;
-  std::string insert = options.convert_case ? convert(s) : std::string(s);
+  std::string insert = options.fit ? fit(s) : std::string(s);
+  if (options.convert_case) insert = convert(insert);
   int start = sel_start(), end = sel_end();
   if (options.limited) {
     int room = limit_ - (length() - (end - start));
@@ -192,9 +200,10 @@ bool EditText::undo() {
 
 int EditText::char_len(int i) const {
   if (!utf8_) return 1;
-  auto c = static_cast<unsigned char>(text_[static_cast<size_t>(i)]);
-  int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-  return std::min(len, length() - i);
+  const auto* s = reinterpret_cast<const unsigned char*>(text_.data()) + i;
+  char32_t code;
+  int len = text::utf8_sequence(s, static_cast<size_t>(length() - i), code);
+  return len > 0 ? len : 1;
 }
 
 int EditText::char_width(int i, int x) const {
@@ -251,7 +260,7 @@ int EditText::char_count(int from, int to) const {
 
 size_t EditText::whole_prefix(std::string_view s, size_t n) {
   if (n >= s.size()) return s.size();
-  if (!gdi::shows_as_utf8(s.data(), static_cast<int>(s.size()))) return n;
+  if (!text::reads_as_utf8(s)) return n;
   while (n > 0 && is_continuation(s[n])) --n;
   return n;
 }
@@ -266,7 +275,7 @@ void EditText::set_metrics(const EditMetrics& metrics, int wrap_width) {
 void EditText::layout() {
   lines_.clear();
   int n = length();
-  utf8_ = gdi::shows_as_utf8(text_.data(), n);
+  utf8_ = text::reads_as_utf8(text_);
   anchor_ = char_start(anchor_);
   caret_ = char_start(caret_);
   if (!multiline_) {

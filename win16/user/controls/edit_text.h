@@ -2,9 +2,12 @@
 // the lines it is shown in, caret movement, the text limit and the one level of undo.
 //
 // Text is cp1252 bytes and positions count bytes, as in Windows. A text that is valid
-// UTF-8 with at least one multi-byte sequence (a Linux file name) is read as UTF-8, as
-// TextOut reads it: a sequence is then one character, which the caret, the selection and
-// erasing step over whole and which is measured as one. A line break is the pair CR LF
+// UTF-8 with at least one multi-byte sequence (a Linux file name) is read as UTF-8, by the
+// layer's one rule (text::reading_of), as TextOut reads it: a sequence is then one
+// character, which the caret, the selection and erasing step over whole and which is
+// measured as one. What is put in is first made to read as the text around it does
+// (text::fitted): "é" typed into a UTF-8 name goes in as UTF-8, a UTF-8 name put into a
+// cp1252 text as cp1252, so that no character of either changes. A line break is the pair CR LF
 // and is stepped over as one character; a multi-line model without a wrap width
 // breaks lines only there, with a wrap width it also breaks a line at the last blank that
 // keeps it inside that width (a word wider than the width is broken where it reaches the
@@ -89,11 +92,15 @@ class EditText {
     bool limited = true;       // the text limit applies (what the user enters)
     bool convert_case = true;  // ES_UPPERCASE / ES_LOWERCASE apply
     bool typing = false;       // a typed character: joins the typing run for undo
+    bool fit = true;           // made to read as the text around it (see fit)
   };
   struct Result {
     bool changed = false;
     bool truncated = false;  // the limit cut the inserted text
   };
+  // The bytes that put `s` in place of the selection so that the text keeps reading as
+  // it does (text::fitted, against the text without the selection).
+  std::string fit(std::string_view s) const;
   // Replaces the selection with `s`; the caret ends after the inserted text.
   Result replace_selection(std::string_view s, Options options);
   Result replace_selection(std::string_view s) { return replace_selection(s, Options{}); }
