@@ -9,7 +9,7 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils openbox weston poppler-utils qpdf desktop-file-utils
+  xvfb xauth xdotool x11-utils openbox weston poppler-utils qpdf desktop-file-utils xclip xsel
   libxtst-dev
   xxd locales cups-daemon cups-client python3
 )

@@ -188,6 +188,32 @@ TEST_F(PrintTest, NineRecordsGiveThreePagesUnderTheHeaderAndDocumentName) {
   EXPECT_EQ(Editor->Doc.Cursor, 38);
 }
 
+TEST_F(PrintTest, AUtf8FileNameKeepsItsCharactersInTheNameTheClipboardAndThePdf) {
+  // "Café Ü.bin", as a Linux file manager names it (UTF-8).
+  open_file("Caf\xC3\xA9 \xC3\x9C.bin", pattern_file(256));
+  s.ctrl('P');
+  ASSERT_TRUE(s.find("Print"));
+  s.key(VK_RETURN);
+  HWND ask = s.find("Print To File");
+  ASSERT_TRUE(ask);
+  HWND name = GetDlgItem(ask, IDC_PRINTTOFILE_NAME);
+  const std::string document = "caf\xC3\xA9 \xC3\xBC.bin - Bytana";
+  EXPECT_EQ(s.text(name), s.dir() + "/home/" + document + ".pdf");
+  // Copied, the name reaches the desktop as it shows (it once came out as "cafÃ©").
+  s.ctrl('C');
+  EXPECT_EQ(s.host().clipboard(), s.dir() + "/home/" + document + ".pdf");
+  // A name typed on the keyboard (cp1252) is written under its UTF-8 name.
+  s.type(out_dir + "/r\xE9sum\xE9.pdf");
+  s.key(VK_RETURN);
+  EXPECT_TRUE(s.settle(60000));
+  std::string pdf = out_dir + "/r\xC3\xA9sum\xC3\xA9.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(names_in(out_dir), std::vector<std::string>{"r\xC3\xA9sum\xC3\xA9.pdf"});
+  EXPECT_EQ(pdf_info(pdf, "Title"), document);
+  EXPECT_NE(pdf_text(pdf).find("Bytana - " + path), std::string::npos)
+      << pdf_text(pdf);
+}
+
 TEST_F(PrintTest, PagesTwoToTwoHoldRecordsFourToSeven) {
   open_file("rec9.bin", pattern_file(9 * 256));
   s.ctrl('P');

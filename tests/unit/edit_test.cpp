@@ -507,7 +507,7 @@ TEST_F(EditField, ClipboardKeysGoThroughTheDesktopClipboard) {
       {"Shift+Delete", 0, "cut me", 3, 6, "", VK_DELETE, MOD_SHIFT, "cut", " me"},
       {"Ctrl+V", 0, "ab", 2, 2, "XY", 'V', MOD_CTRL, "abXY", "XY"},
       {"Shift+Insert over a selection", 0, "abc", 0, 2, "Z", VK_INSERT, MOD_SHIFT, "Zc", "Z"},
-      {"one line of a paste", 0, "", 0, 0, "one\r\ntwo", 'V', MOD_CTRL, "one", "one\r\ntwo"},
+      {"one line of a paste", 0, "", 0, 0, "one\ntwo", 'V', MOD_CTRL, "one", "one\ntwo"},
       {"paste converts case", ES_UPPERCASE, "", 0, 0, "low", 'V', MOD_CTRL, "LOW", "low"},
       {"read-only copies but keeps", ES_READONLY, "keep", 0, -1, "", 'X', MOD_CTRL, "keep", "keep"},
       {"read-only takes no paste", ES_READONLY, "keep", 4, 4, "more", 'V', MOD_CTRL, "keep", "more"},

@@ -19,6 +19,7 @@
 
 #include "lock_holder.h"
 #include "run_tool.h"
+#include "text_cases.h"
 #include "win16/testing.h"
 #include "win16.h"
 
@@ -200,6 +201,31 @@ void draw_page(HDC dc, int n) {
   char text[32];
   snprintf(text, sizeof text, "Page number %d", n);
   TextOut(dc, 300, 300, text, static_cast<int>(strlen(text)));
+}
+
+TEST_F(Printer, TitleAndTextKeepTheirCharactersInThePdf) {
+  PRINTDLG pd;
+  HDC dc = default_dc(pd);
+  for (const bytana::test::TextCase& c : bytana::test::kTextCases) {
+    SCOPED_TRACE(c.name);
+    std::string pdf = dir + "/text.pdf";
+    DOCINFO info = {sizeof(DOCINFO), c.bytes.c_str(), pdf.c_str()};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    EXPECT_GT(StartPage(dc), 0);
+    TextOut(dc, 300, 300, c.bytes.data(), static_cast<int>(c.bytes.size()));
+    EXPECT_GE(EndPage(dc), 0);
+    ASSERT_EQ(EndDoc(dc), 1);
+    std::string info_text = tool_output({"pdfinfo", pdf});
+    EXPECT_NE(info_text.find("Title:           " + c.utf8 + "\n"), std::string::npos) << info_text;
+    // pdftotext ends the page's one line, then its paragraph, then the page; it gives a
+    // no-break space as a space, and so a C1 control, which the page shows as a blank.
+    std::string shown = c.utf8;
+    for (const char* blank : {"\xC2\xA0", "\xC2\x90"})
+      for (size_t at; (at = shown.find(blank)) != std::string::npos;) shown.replace(at, 2, " ");
+    EXPECT_EQ(tool_output({"pdftotext", pdf, "-"}), shown + "\n\n\f");
+  }
+  free_blocks(pd);
+  DeleteDC(dc);
 }
 
 TEST_F(Printer, AJobAppearsWholeAtEndDocUnderItsTitle) {

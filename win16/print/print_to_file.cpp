@@ -5,13 +5,16 @@
 // the focus with the whole text selected, so typing replaces it and Enter takes it. A
 // name without a folder goes into that folder; "~" is the home folder. An existing file
 // is replaced only when the user says Yes; a name of a folder, or in a folder that does
-// not exist, is refused with a box and the name is offered again.
+// not exist, is refused with a box and the name is offered again. Linux names are UTF-8
+// and the keyboard types cp1252: a typed "résumé.pdf" is written as the UTF-8 name the
+// desktop shows, unless a file of the typed bytes is there already.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "kernel/cp1252.h"
 #include "print/job.h"
 #include "win16/commdlg_ids.h"
 
@@ -59,6 +62,29 @@ std::string parent_of(const std::string& path) {
 
 namespace {
 
+// Each part of a path in UTF-8, read by the layer's one rule on its own: a folder of the
+// disk (UTF-8) and a typed name (cp1252) may meet in one path.
+std::string utf8_parts(const std::string& path) {
+  std::string out;
+  for (size_t start = 0;;) {
+    size_t slash = path.find('/', start);
+    out += text::to_utf8(std::string_view(path).substr(start, slash - start));
+    if (slash == std::string::npos) return out;
+    out += '/';
+    start = slash + 1;
+  }
+}
+
+// The path of the file to write as the disk spells it: as typed when a file or a folder
+// of those bytes is there, else in UTF-8.
+std::string on_disk(const std::string& path) {
+  if (text::reading_of(path) != text::Reading::Cp1252 || access(path.c_str(), F_OK) == 0) return path;
+  std::string folder = parent_of(path);
+  std::string name = utf8_parts(path.substr(path.rfind('/') + 1));
+  if (!is_folder(folder)) folder = utf8_parts(folder);
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
 void offer_again(HWND dlg) {
   HWND edit = GetDlgItem(dlg, IDC_PRINTTOFILE_NAME);
   SetFocus(edit);
@@ -68,7 +94,7 @@ void offer_again(HWND dlg) {
 void on_ok(HWND dlg, AskState* s) {
   char text[1024];
   GetDlgItemText(dlg, IDC_PRINTTOFILE_NAME, text, sizeof text);
-  std::string path = output_path_of(text, s->folder, home_folder());
+  std::string path = on_disk(output_path_of(text, s->folder, home_folder()));
   if (path.empty()) {
     MessageBeep(0);
     offer_again(dlg);

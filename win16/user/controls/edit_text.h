@@ -7,13 +7,13 @@
 // character, which the caret, the selection and erasing step over whole and which is
 // measured as one. What is put in is first made to read as the text around it does
 // (text::fitted): "é" typed into a UTF-8 name goes in as UTF-8, a UTF-8 name put into a
-// cp1252 text as cp1252, so that no character of either changes. A line break is the pair CR LF
-// and is stepped over as one character; a multi-line model without a wrap width
-// breaks lines only there, with a wrap width it also breaks a line at the last blank that
-// keeps it inside that width (a word wider than the width is broken where it reaches the
-// edge), and blanks at such a break hang past the edge. Widths come from EditMetrics, the
-// advance of each byte in the control's font (and a measure for the characters of UTF-8
-// text beyond ASCII), so the model can be tested with any table.
+// cp1252 text as cp1252, so that no character of either changes. A line break is the
+// pair CR LF and is stepped over as one character; a multi-line model without a wrap
+// width breaks lines only there, with a wrap width it also breaks a line at the last
+// blank that keeps it inside that width (a word wider than the width is broken where it
+// reaches the edge), and blanks at such a break hang past the edge. Widths come from
+// EditMetrics, the advance of each byte in the control's font (and a measure for the
+// characters of UTF-8 text beyond ASCII), so the model can be tested with any table.
 #pragma once
 #ifndef WIN16_LAYER
 #error "a private header of the win16 layer: the program and its tests include win16.h"
