@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Text across the desktop's clipboard and primary selection on the real SDL host, with
+# xclip and xsel as the other programs: a file named "café ü.bin" is printed to a file;
+# its Print To File name, copied with Ctrl+C and selected with Shift+Home, reaches the
+# desktop as it shows; a UTF-8 name pasted with Ctrl+V, and another pasted with the middle
+# button, are the names of the PDFs written.
+source "$(dirname "$0")/xvfb_lib.sh"
+start_xvfb
+export CUPS_SERVER="$WORK/no-cups.sock"
+
+FILE="$WORK/home/café ü.bin"
+head -c 512 "$SRC/samples/sample.bin" >"$FILE"
+OUT="$WORK/out"
+mkdir -p "$OUT"
+
+ask_for_file() {
+  xdotool windowfocus --sync "$MAIN"
+  xdotool key --clearmodifiers ctrl+p
+  local dlg
+  dlg=$(wait_window Print 20) || fail "Ctrl+P opened no Print dialog"
+  xdotool windowfocus --sync "$dlg"
+  sleep 0.3
+  xdotool key Return
+  ASK=$(wait_window "Print To File" 20) || fail "OK asked for no output file"
+  xdotool windowfocus --sync "$ASK"
+  sleep 0.3
+}
+
+# clipboard_is SELECTION TEXT: waits until the selection holds the text.
+clipboard_is() {
+  local got=""
+  for _ in $(seq 1 50); do
+    got=$(xclip -o -selection "$1" 2>/dev/null || true)
+    [ "$got" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the $1 selection holds \"$got\", not \"$2\""
+}
+
+wait_file() {
+  for _ in $(seq 1 300); do [ -f "$1" ] && return 0; sleep 0.1; done
+  fail "no PDF at $1; in $OUT: $(ls -A "$OUT")"
+}
+
+# xdotool's search does not match the name's own letters: the title is read back whole.
+start_bytana "CAF.* - Bytana" out.log "$FILE"
+[ "$(xdotool getwindowname "$MAIN")" = "CAFÉ Ü.BIN - Bytana" ] ||
+  fail "the title is \"$(xdotool getwindowname "$MAIN")\""
+
+# Copied and selected, the name reaches the desktop as the field shows it.
+ask_for_file
+xdotool key --clearmodifiers ctrl+c
+clipboard_is clipboard "$WORK/home/café ü.bin - Bytana.pdf"
+xdotool key End shift+Home
+clipboard_is primary "$WORK/home/café ü.bin - Bytana.pdf"
+
+# A UTF-8 name from another program, pasted over the whole name.
+printf '%s' "$OUT/résumé ü.pdf" | xclip -selection clipboard -i
+xdotool key Home shift+End
+xdotool key --clearmodifiers ctrl+v
+xdotool key Return
+wait_file "$OUT/résumé ü.pdf"
+
+# The middle button pastes the primary selection another program holds.
+ask_for_file
+xdotool key Home shift+End Delete
+printf '%s' "$OUT/middle é.pdf" | xsel --primary --input
+xdotool mousemove --window "$ASK" 40 38 click 2
+sleep 0.3
+xdotool key Return
+wait_file "$OUT/middle é.pdf"
+[ "$(ls -A "$OUT" | sort | tr '\n' '|')" = "middle é.pdf|résumé ü.pdf|" ] ||
+  fail "the folder holds $(ls -A "$OUT")"
+
+xdotool windowfocus --sync "$MAIN"
+xdotool key --clearmodifiers ctrl+q
+wait_exit "$PID" 20 || fail "Ctrl+Q did not end the program"
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+echo PASS
