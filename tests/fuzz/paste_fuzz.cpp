@@ -2,7 +2,10 @@
 // pasted into any text with any selection, in single-line and multi-line models, wrapped
 // or not, keep the model sound: the limit holds, a single-line text gets no line break,
 // a multi-line one no lone CR or LF, the selection and caret stay in the text, every line
-// lies inside it, and undo brings the text back.
+// lies inside it, and undo brings the text back. The clipboard's bytes come as the
+// desktop's text, through the layer's one rule: its UTF-8 form is well formed and comes
+// back to the same characters, and a text that reads as UTF-8 still does after the paste
+// unless no more than ASCII of it stays.
 //
 // Input: byte 0 the options, bytes 1-4 the selection, then the text up to a NUL, then
 // the clipboard.
@@ -11,10 +14,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/cp1252.h"
 #include "user/controls/edit_text.h"
 
 using win16::user::EditMetrics;
 using win16::user::EditText;
+namespace wt = win16::text;
 
 namespace {
 
@@ -55,7 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string before = model.text();
   int sel_start = model.sel_start(), sel_end = model.sel_end();
 
-  std::string put = model.paste_text(clip);
+  std::string utf8 = wt::to_utf8(clip);
+  check(wt::reading_of(utf8) != wt::Reading::Cp1252);
+  check(wt::to_utf8(wt::from_desktop(utf8)) == utf8);
+  std::string kept_text = before.substr(0, sel_start) + before.substr(sel_end);
+  bool stays_utf8 = model.utf8() && wt::reading_of(kept_text) != wt::Reading::Ascii;
+
+  std::string put = model.paste_text(wt::from_desktop(clip));
   if (!multiline) check(put.find('\r') == std::string::npos && put.find('\n') == std::string::npos);
   else check(only_pairs(put, 0, put.size()));
   EditText::Result r = model.replace_selection(put);
@@ -71,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t kept = before.size() - (sel_end - sel_start);
   if (kept <= static_cast<size_t>(model.limit())) check(after.size() <= static_cast<size_t>(model.limit()));
   if (r.changed) check(model.can_undo());
+  if (stays_utf8) check(model.utf8());
   for (const auto& line : model.lines()) {
     check(line.start >= 0 && line.length >= 0 && line.start + line.length <= model.length());
     check(line.next >= line.start + line.length && line.next <= model.length());

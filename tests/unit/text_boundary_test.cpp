@@ -116,6 +116,7 @@ TEST_F(TextBoundary, TypingAndPastingIntoANameKeepEveryCharacterAsTheNameShowsIt
     std::string desktop;  // the clipboard, when pasted; else typed
     bool paste;
     std::string want;
+    bool over_all = false;  // over the whole text selected, not at its end
   };
   const Case cases[] = {
       // The keyboard types cp1252: into a UTF-8 name, é goes in as UTF-8.
@@ -125,6 +126,9 @@ TEST_F(TextBoundary, TypingAndPastingIntoANameKeepEveryCharacterAsTheNameShowsIt
       // character that cp1252 lacks, as Windows gives such text to its programs.
       {"pasted into a cp1252 name", kTypedName, "\xC3\xA9", true, kTypedName + "\xE9"},
       {"pasted beyond cp1252", kTypedName, "\xE6\x97\xA5.x", true, kTypedName + "?.x"},
+      // Over the whole text nothing of it is left to fit: the paste reads as it is.
+      {"pasted over a whole cp1252 name", kTypedName, "\xE6\x97\xA5.x", true, "\xE6\x97\xA5.x", true},
+      {"typed over a whole UTF-8 name", kUtf8Name, "\xE9", false, "\xE9", true},
       // Lines from the desktop end in LF; a multi-line field would make them CR LF, a
       // single line takes the first.
       {"the first line of a paste", "", "one\ntwo", true, "one"},
@@ -133,6 +137,7 @@ TEST_F(TextBoundary, TypingAndPastingIntoANameKeepEveryCharacterAsTheNameShowsIt
     SCOPED_TRACE(c.name);
     HWND e = field(c.start);
     key(VK_END);
+    if (c.over_all) key(VK_HOME, MOD_SHIFT);
     if (c.paste) {
       host_.set_clipboard_text(c.desktop);
       key('V', MOD_CTRL);

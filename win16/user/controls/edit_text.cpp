@@ -107,7 +107,11 @@ std::string EditText::fit(std::string_view s) const {
   auto start = static_cast<size_t>(sel_start()), end = static_cast<size_t>(sel_end());
   std::string rest = text_.substr(0, start);
   rest.append(text_, end, std::string::npos);
-  return text::fitted(s, text::reading_of(rest));
+  // What stays reads as the text reads now, unless nothing but ASCII stays: bytes on both
+  // sides of the selection may make a sequence of their own once it goes, and the text
+  // the user sees is the one to fit.
+  if (text::reading_of(rest) == text::Reading::Ascii) return text::fitted(s, text::Reading::Ascii);
+  return text::fitted(s, utf8_ ? text::Reading::Utf8 : text::Reading::Cp1252);
 }
 
 EditText::Result EditText::replace_selection(std::string_view s, Options options) {

@@ -99,7 +99,7 @@ class EditText {
     bool truncated = false;  // the limit cut the inserted text
   };
   // The bytes that put `s` in place of the selection so that the text keeps reading as
-  // it does (text::fitted, against the text without the selection).
+  // it does (text::fitted); when no more than ASCII stays, `s` reads as it is.
   std::string fit(std::string_view s) const;
   // Replaces the selection with `s`; the caret ends after the inserted text.
   Result replace_selection(std::string_view s, Options options);
