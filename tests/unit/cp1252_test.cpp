@@ -185,6 +185,7 @@ TEST(OneTextRule, APartReadsAsItsWholeTextAndAnInsertionFitsItsText) {
   EXPECT_EQ(to_utf8("\xC3\xA9", Reading::Cp1252), "\xC3\x83\xC2\xA9");
   // A part said to be UTF-8 that is not well formed still gives well-formed UTF-8.
   EXPECT_EQ(to_utf8("a\xC3", Reading::Utf8), "a\xEF\xBF\xBD");
+  EXPECT_EQ(to_utf8("a\xE9", Reading::Ascii), "a\xC3\xA9");
   struct Case {
     const char* insert;
     Reading into;

@@ -130,6 +130,7 @@ std::string to_utf8(std::string_view bytes, Reading reading) {
   if (reading == Reading::Cp1252) return cp1252_to_utf8(bytes);
   Reading actual = reading_of(bytes);
   if (actual != Reading::Cp1252) return std::string(bytes);
+  if (reading == Reading::Ascii) return cp1252_to_utf8(bytes);  // not ASCII after all
   // Said to be UTF-8 but not well formed (a part cut inside a character).
   std::string out;
   out.reserve(bytes.size() + 2);

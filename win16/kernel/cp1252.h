@@ -56,8 +56,8 @@ inline bool reads_as_utf8(std::string_view bytes) { return reading_of(bytes) == 
 
 // The characters of a string in UTF-8, for the desktop (window titles, the clipboard,
 // the PDF, CUPS, file names): read by the rule, or as `reading` says for a part of a
-// longer text. The result is always well formed: a string said to be UTF-8 that is not
-// keeps U+FFFD where its bytes are ill-formed.
+// longer text (Ascii: by the rule). The result is always well formed: a string said to
+// be UTF-8 that is not keeps U+FFFD where its bytes are ill-formed.
 std::string to_utf8(std::string_view bytes);
 std::string to_utf8(std::string_view bytes, Reading reading);
 // The same characters as UTF-16 code units (the PDF's text strings).
