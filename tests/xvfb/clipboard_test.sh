@@ -16,15 +16,7 @@ FOLDER="$WORK/home"
 
 ask_for_file() {
   xdotool windowfocus --sync "$MAIN"
-  xdotool key --clearmodifiers ctrl+p
-  local dlg
-  dlg=$(wait_window Print 20) || fail "Ctrl+P opened no Print dialog"
-  xdotool windowfocus --sync "$dlg"
-  sleep 0.3
-  xdotool key Return
-  ASK=$(wait_window "Print To File" 20) || fail "OK asked for no output file"
-  xdotool windowfocus --sync "$ASK"
-  sleep 0.3
+  open_print_to_file
 }
 
 # clipboard_is SELECTION TEXT: waits until the selection holds the text.
@@ -81,10 +73,7 @@ clipboard_once() {
     fail "$label: the folder holds $(ls -A "$OUT")"
   FOLDER=$OUT
 
-  xdotool windowfocus --sync "$MAIN"
-  xdotool key --clearmodifiers ctrl+q
-  wait_exit "$PID" 20 || fail "$label: Ctrl+Q did not end the program"
-  [ "$EXIT_CODE" = 0 ] || fail "$label: exit code $EXIT_CODE"
+  quit_with_ctrl_q "$label"
 }
 
 clipboard_once no-wm

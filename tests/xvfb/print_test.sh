@@ -26,10 +26,7 @@ print_once() {
   grep -q "Bytana - $WORK/home/sample.bin" <<<"$text" || fail "$label: no header"
   grep -q -- "- Page 2 -" <<<"$text" || fail "$label: no footer of page 2"
   [ "$(ls -A "$out")" = "$label.pdf" ] || fail "$label: more than the PDF: $(ls -A "$out")"
-  xdotool windowfocus --sync "$MAIN"
-  xdotool key --clearmodifiers ctrl+q
-  wait_exit "$PID" 20 || fail "$label: Ctrl+Q did not end the program"
-  [ "$EXIT_CODE" = 0 ] || fail "$label: exit code $EXIT_CODE"
+  quit_with_ctrl_q "$label"
 }
 
 killed_job() {

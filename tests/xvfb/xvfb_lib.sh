@@ -183,18 +183,24 @@ stacked_above() {
   [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -lt "$lower" ]
 }
 
-# ask_print PDF: Ctrl+P in the running program, Enter, the path typed (the default path
-# is selected whole: typing replaces it), Enter.
-ask_print() {
+# open_print_to_file: Ctrl+P in the running program and Enter in the Print dialog; leaves
+# the "Print To File" box, focused, in ASK (its default path is selected whole).
+open_print_to_file() {
   xdotool key --clearmodifiers ctrl+p
-  local dlg ask
+  local dlg
   dlg=$(wait_window Print 20) || fail "Ctrl+P opened no Print dialog"
   xdotool windowfocus --sync "$dlg"
   sleep 0.3
   xdotool key Return
-  ask=$(wait_window "Print To File" 20) || fail "OK asked for no output file"
-  xdotool windowfocus --sync "$ask"
+  ASK=$(wait_window "Print To File" 20) || fail "OK asked for no output file"
+  xdotool windowfocus --sync "$ASK"
   sleep 0.3
+}
+
+# ask_print PDF: the "Print To File" box, the path typed (typing replaces the default
+# path), Enter.
+ask_print() {
+  open_print_to_file
   xdotool type --delay 10 "$1"
   xdotool key Return
 }
@@ -212,4 +218,12 @@ stack_position() {
       return
     fi
   done <<<"$2"
+}
+
+# quit_with_ctrl_q LABEL: Ctrl+Q in the main window; the program must end with exit code 0.
+quit_with_ctrl_q() {
+  xdotool windowfocus --sync "$MAIN"
+  xdotool key --clearmodifiers ctrl+q
+  wait_exit "$PID" 20 || fail "$1: Ctrl+Q did not end the program"
+  [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE"
 }
