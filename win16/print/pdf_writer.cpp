@@ -136,20 +136,11 @@ namespace {
 constexpr unsigned kMostThreads = 6;
 
 // The document's title as a PDF text string in UTF-16, so that any character of it
-// survives: read as UTF-8 where it is valid UTF-8, else as cp1252 bytes.
+// survives: read by the layer's one rule, as every text of the layer (UTF-8 where it is
+// valid UTF-8, else cp1252 bytes).
 std::string title_string(const std::string& t) {
-  bool utf8 = true;
-  for (size_t i = 0; i < t.size() && utf8;) {
-    char32_t c;
-    int len = text::utf8_sequence(reinterpret_cast<const unsigned char*>(t.data()) + i, t.size() - i, c);
-    utf8 = len > 0;
-    i += static_cast<size_t>(len);
-  }
   std::string s = "<FEFF";
-  for (size_t i = 0; i < t.size();) {
-    char32_t c = utf8 ? text::next_utf8(t, i) : text::cp1252_to_unicode(static_cast<uint8_t>(t[i++]));
-    pdf::put_utf16_hex(s, c);
-  }
+  for (char16_t unit : text::to_utf16(t)) pdf::put_hex4(s, unit);
   return s + ">";
 }
 
