@@ -10,9 +10,25 @@ typedef struct tagToolbarEntry {
 } ToolbarEntry;
 
 static const ToolbarEntry Toolbar[] = {
-    {TOOL_OPEN, 0}, {TOOL_CLOSE, 0}, {TOOL_SAVE, 0}, {TOOL_PRINT, 1}, {TOOL_INFO, 0}, {TOOL_EDITHEX, 1}, {TOOL_EDITSTRING, 0},
-    {TOOL_STOP, 0}, {TOOL_GOTO, 1}, {TOOL_TOP, 1}, {TOOL_PREVIOUS, 0}, {TOOL_NEXT, 0}, {TOOL_END, 0}, {TOOL_FINDHEX, 1},
-    {TOOL_FINDSTRING, 0}, {TOOL_FINDNEXT, 0}, {TOOL_OPTIONS, 1}, {TOOL_ABOUT, 0}, {0, 0},
+    {TOOL_OPEN, 0},
+    {TOOL_CLOSE, 0},
+    {TOOL_SAVE, 0},
+    {TOOL_PRINT, 1},
+    {TOOL_INFO, 0},
+    {TOOL_EDITHEX, 1},
+    {TOOL_EDITSTRING, 0},
+    {TOOL_STOP, 0},
+    {TOOL_GOTO, 1},
+    {TOOL_TOP, 1},
+    {TOOL_PREVIOUS, 0},
+    {TOOL_NEXT, 0},
+    {TOOL_END, 0},
+    {TOOL_FINDHEX, 1},
+    {TOOL_FINDSTRING, 0},
+    {TOOL_FINDNEXT, 0},
+    {TOOL_OPTIONS, 1},
+    {TOOL_ABOUT, 0},
+    {0, 0},
 };
 
 typedef struct tagInfoField {
@@ -23,22 +39,31 @@ typedef struct tagInfoField {
 } InfoField;
 
 static const InfoField InfoFields[] = {
-    {ID_RECORD_LABEL, "Record:", 11, 293, 45, 14, SS_RIGHT}, {ID_RECORD, "", 61, 293, 80, 14, SS_LEFT},
-    {ID_OFFSET_LABEL, "Offset:", 11, 308, 45, 14, SS_RIGHT}, {ID_OFFSET, "", 61, 308, 80, 14, SS_LEFT},
-    {ID_BINARY_LABEL, "Binary:", 11, 323, 45, 14, SS_RIGHT}, {ID_BINARY, "", 61, 323, 80, 14, SS_LEFT},
-    {ID_FILE_LABEL, "File:", 170, 293, 40, 14, SS_RIGHT},  {ID_FILE, "", 215, 293, 360, 14, SS_LEFT},
-    {ID_SIZE_LABEL, "Size:", 170, 308, 40, 14, SS_RIGHT},  {ID_SIZE, "", 215, 308, 360, 14, SS_LEFT},
-    {ID_MODE_LABEL, "Mode:", 170, 323, 40, 14, SS_RIGHT},  {ID_MODE, "", 215, 323, 360, 14, SS_LEFT},
+    {ID_RECORD_LABEL, "Record:", 11, 293, 45, 14, SS_RIGHT},
+    {ID_RECORD, "", 61, 293, 80, 14, SS_LEFT},
+    {ID_OFFSET_LABEL, "Offset:", 11, 308, 45, 14, SS_RIGHT},
+    {ID_OFFSET, "", 61, 308, 80, 14, SS_LEFT},
+    {ID_BINARY_LABEL, "Binary:", 11, 323, 45, 14, SS_RIGHT},
+    {ID_BINARY, "", 61, 323, 80, 14, SS_LEFT},
+    {ID_FILE_LABEL, "File:", 170, 293, 40, 14, SS_RIGHT},
+    {ID_FILE, "", 215, 293, 360, 14, SS_LEFT},
+    {ID_SIZE_LABEL, "Size:", 170, 308, 40, 14, SS_RIGHT},
+    {ID_SIZE, "", 215, 308, 360, 14, SS_LEFT},
+    {ID_MODE_LABEL, "Mode:", 170, 323, 40, 14, SS_RIGHT},
+    {ID_MODE, "", 215, 323, 360, 14, SS_LEFT},
 };
 
 static int16_t CreateToolbar(HWND hwnd, const ToolbarEntry* table) {
   int16_t x = 10;
   for (const ToolbarEntry* e = table; e->Id != 0; ++e) {
-    if (e->Spacing == 1) x += 12;
-    else if (e->Spacing == 2) x += 5;
-    else if (e->Spacing != 0) x = static_cast<int16_t>(e->Spacing);
-    HWND button = CreateWindow("Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, 24, 22, hwnd,
-                               e->Id, WapiState.Instance, nullptr);
+    if (e->Spacing == 1)
+      x += 12;
+    else if (e->Spacing == 2)
+      x += 5;
+    else if (e->Spacing != 0)
+      x = static_cast<int16_t>(e->Spacing);
+    HWND button = CreateWindow("Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, 3, 24, 22,
+                               hwnd, e->Id, WapiState.Instance, nullptr);
     if (!button) return ErrorBoxID(ERR_TOOLBUTTON, static_cast<int>(e->Id));
     x += 24;
   }
@@ -52,8 +77,8 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
   GetClientRect(hwnd, &ViewRect);
   ViewRect.top = 28;
   if (!CreateToolbar(hwnd, Toolbar)) return 0;
-  RecordScroll = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_LEFTALIGN, 585, 42, 16,
-                              238, hwnd, ID_RECORDSCROLL, WapiState.Instance, nullptr);
+  RecordScroll = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT | SBS_LEFTALIGN,
+                              585, 42, 16, 238, hwnd, ID_RECORDSCROLL, WapiState.Instance, nullptr);
   if (!RecordScroll) {
     UpdateCommands(hwnd, 0);
     return ErrorBox("Can't create %s child window (ID:%d)", "Bytana", ID_RECORDSCROLL);
@@ -61,8 +86,8 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
   SetScrollRange(RecordScroll, SB_CTL, 0, 0, TRUE);
   SetScrollPos(RecordScroll, SB_CTL, 0, TRUE);
   for (const InfoField& f : InfoFields) {
-    HWND field = CreateWindow("Static", f.Text, WS_CHILD | WS_VISIBLE | f.Align, f.X, f.Y, f.Width, f.Height,
-                              hwnd, f.Id, WapiState.Instance, nullptr);
+    HWND field = CreateWindow("Static", f.Text, WS_CHILD | WS_VISIBLE | f.Align, f.X, f.Y, f.Width,
+                              f.Height, hwnd, f.Id, WapiState.Instance, nullptr);
     if (!field) {
       UpdateCommands(hwnd, 0);
       return ErrorBox("Can't create %s child window (ID:%d)", "Bytana", f.Id);
@@ -71,8 +96,10 @@ int16_t OnCreate(HWND hwnd, CREATESTRUCT* create) {
   }
   // Files dropped on the window from the desktop's file manager are opened (WM_DROPFILES).
   DragAcceptFiles(hwnd, TRUE);
-  if (Editor->Doc.Path[0]) UpdateCommands(hwnd, OpenSession(hwnd, &Editor->Doc));
-  else UpdateCommands(hwnd, 0);
+  if (Editor->Doc.Path[0])
+    UpdateCommands(hwnd, OpenSession(hwnd, &Editor->Doc));
+  else
+    UpdateCommands(hwnd, 0);
   return 1;
 }
 

@@ -82,10 +82,12 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       OnScroll(hwnd, wp, static_cast<int16_t>(LOWORD(lp)), &Editor->Doc);
       return 0;
     case WM_DROPFILES:
-      if (Editor && OpenDroppedFile(hwnd, static_cast<HDROP>(wp), &Editor->Doc)) UpdateCommands(hwnd, 1);
+      if (Editor && OpenDroppedFile(hwnd, static_cast<HDROP>(wp), &Editor->Doc))
+        UpdateCommands(hwnd, 1);
       return 0;
     case WM_LBUTTONDOWN:
-      OnGridClick(hwnd, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)), &Editor->Doc);
+      OnGridClick(hwnd, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)),
+                  &Editor->Doc);
       return 0;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
@@ -250,9 +252,11 @@ void UpdateCommands(HWND hwnd, int16_t file_open) {
     if (rule.MenuId == CMD_TOPMOST)
       CheckMenuItem(menu, CMD_TOPMOST, Editor->TopMost ? MF_CHECKED : MF_UNCHECKED);
     if (rule.MenuId == CMD_EDITHEX)
-      CheckMenuItem(menu, CMD_EDITHEX, writable && EditMode == EDIT_HEX ? MF_CHECKED : MF_UNCHECKED);
+      CheckMenuItem(menu, CMD_EDITHEX,
+                    writable && EditMode == EDIT_HEX ? MF_CHECKED : MF_UNCHECKED);
     if (rule.MenuId == CMD_EDITSTRING)
-      CheckMenuItem(menu, CMD_EDITSTRING, writable && EditMode == EDIT_STRING ? MF_CHECKED : MF_UNCHECKED);
+      CheckMenuItem(menu, CMD_EDITSTRING,
+                    writable && EditMode == EDIT_STRING ? MF_CHECKED : MF_UNCHECKED);
     if (rule.ButtonId) EnableItem(hwnd, static_cast<int16_t>(rule.ButtonId), rule.Enabled);
   }
   if (GetActiveWindow() == hwnd) SetFocus(hwnd);

@@ -46,8 +46,8 @@ static int16_t ReadOptions(LPSTR* command_line, int* code) {
   // a file name. A file whose name starts with "--" is opened after "--".
   if (strncmp(line, "--", 2) == 0) {
     const char* end = strchr(line, ' ');
-    fprintf(stderr, "bytana: unknown option '%.*s'\n%s", static_cast<int>(end ? end - line : strlen(line)),
-            line, Usage);
+    fprintf(stderr, "bytana: unknown option '%.*s'\n%s",
+            static_cast<int>(end ? end - line : strlen(line)), line, Usage);
     *code = 2;
     return 1;
   }
@@ -166,13 +166,17 @@ int16_t InitSession(const char* command_line, EditorState* editor) {
 HWND CreateMainWindow(HINSTANCE instance, int show, EditorState* editor) {
   const int16_t width = 615, height = 395;
   int16_t x = editor->Left, y = editor->Top;
-  if (x > WapiState.DesktopRect.right - 10) x = static_cast<int16_t>(WapiState.DesktopRect.right - 10);
-  if (y > WapiState.DesktopRect.bottom - 20) y = static_cast<int16_t>(WapiState.DesktopRect.bottom - 20);
-  if (x < WapiState.DesktopRect.left + 10 - width) x = static_cast<int16_t>(WapiState.DesktopRect.left + 10 - width);
-  if (y < WapiState.DesktopRect.top + 20 - height) y = static_cast<int16_t>(WapiState.DesktopRect.top + 20 - height);
-  HWND hwnd = CreateWindowEx(editor->TopMost ? WS_EX_TOPMOST : 0, MAKEINTRESOURCE(RES_MAIN), "Bytana",
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, width, height,
-                             0, 0, instance, editor);
+  if (x > WapiState.DesktopRect.right - 10)
+    x = static_cast<int16_t>(WapiState.DesktopRect.right - 10);
+  if (y > WapiState.DesktopRect.bottom - 20)
+    y = static_cast<int16_t>(WapiState.DesktopRect.bottom - 20);
+  if (x < WapiState.DesktopRect.left + 10 - width)
+    x = static_cast<int16_t>(WapiState.DesktopRect.left + 10 - width);
+  if (y < WapiState.DesktopRect.top + 20 - height)
+    y = static_cast<int16_t>(WapiState.DesktopRect.top + 20 - height);
+  HWND hwnd = CreateWindowEx(editor->TopMost ? WS_EX_TOPMOST : 0, MAKEINTRESOURCE(RES_MAIN),
+                             "Bytana", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x,
+                             y, width, height, 0, 0, instance, editor);
   if (!hwnd) {
     ErrorBox("Can't open %s window!", "Bytana");
     return 0;

@@ -3,9 +3,11 @@
 // Reads: the program reads records of 256 bytes with _llseek + _hread (a search walks
 // the whole file that way, a jump to a record reads one). Through the layer a read after
 // a jump costs one fstat() (the check that the file did not change behind the handle) and
-// a page read, a read that runs on from the previous one only a copy from the window; raw, one pread() per record, or
-// lseek() + read() as a plain descriptor would do it. Profiles: a read of a cached, unchanged file against one that was just
-// written (read again each time), and the cost of an atomic, synced write.
+// a page read, a read that runs on from the previous one only a copy from the window; raw, one
+// pread() per record, or lseek() + read() as a plain descriptor would do it. Profiles: a read of a
+// cached, unchanged file against one that was just written (read again each time), and the cost of
+// an atomic, synced write.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +15,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "win16.h"
 
@@ -96,8 +96,9 @@ std::string settings_file() {
 // An old file: its change time (which no call can set back) must be over two seconds
 // in the past before the cache trusts it, so the set-up waits that long once.
 void write_settings(const std::string& path, bool old) {
-  std::string text = "[DeskTop]\nTop=20\nLeft=10\nShow=1\n\n[Options]\nFullName=1\n"
-                     "ReadOnly=0\nTopMost=0\nWarnings=1\n\n[Application]\nProgram=Bytana\n";
+  std::string text =
+      "[DeskTop]\nTop=20\nLeft=10\nShow=1\n\n[Options]\nFullName=1\n"
+      "ReadOnly=0\nTopMost=0\nWarnings=1\n\n[Application]\nProgram=Bytana\n";
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   (void)!write(fd, text.data(), text.size());
   close(fd);

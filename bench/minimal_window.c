@@ -10,9 +10,9 @@
  * OpenGL emulated in software), "software" SDL's software renderer, "surface" the window
  * surface in shared memory (the path Bytana's SDL host takes). --loop N presents N whole
  * pictures at once after the window is shown, prints the wall and CPU time per present and
- * ends (to compare the paths), with the program's resident memory: the present alone, the picture made before each is timed
- * (for the window surface, the copy of the picture into it is the present's; the
- * renderers' texture upload likewise). The software renderer draws into the window
+ * ends (to compare the paths), with the program's resident memory: the present alone, the picture
+ * made before each is timed (for the window surface, the copy of the picture into it is the
+ * present's; the renderers' texture upload likewise). The software renderer draws into the window
  * surface, so it runs with the same hint as the surface path: without it SDL would back
  * that surface with an OpenGL texture. */
 #include <SDL.h>
@@ -62,8 +62,10 @@ int main(int argc, char** argv) {
   const char* path = "renderer";
   int loop = 0;
   for (int i = 1; i < argc; ++i) {
-    if (!strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
-    else if (!strcmp(argv[i], "--loop") && i + 1 < argc) loop = atoi(argv[++i]);
+    if (!strcmp(argv[i], "--path") && i + 1 < argc)
+      path = argv[++i];
+    else if (!strcmp(argv[i], "--loop") && i + 1 < argc)
+      loop = atoi(argv[++i]);
   }
   /* The window surface is SDL's own 2D path only with this hint: by default SDL backs it
    * with an OpenGL texture. */
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
                               kHeight, 0);
   if (!o.window) return 1;
   if (strcmp(path, "surface") != 0) {
-    o.renderer = SDL_CreateRenderer(o.window, -1, strcmp(path, "software") ? 0 : SDL_RENDERER_SOFTWARE);
+    o.renderer =
+        SDL_CreateRenderer(o.window, -1, strcmp(path, "software") ? 0 : SDL_RENDERER_SOFTWARE);
     if (!o.renderer) return 1;
     o.texture = SDL_CreateTexture(o.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   kWidth, kHeight);
@@ -105,8 +108,8 @@ int main(int argc, char** argv) {
     while (status && fgets(line, sizeof line, status))
       if (!strncmp(line, "VmRSS:", 6)) rss = atol(line + 6);
     if (status) fclose(status);
-    printf("%s: %.3f ms wall, %.3f ms CPU per whole-window present, %.1f MB resident\n", path, wall / loop,
-           cpu / loop, rss / 1024.0);
+    printf("%s: %.3f ms wall, %.3f ms CPU per whole-window present, %.1f MB resident\n", path,
+           wall / loop, cpu / loop, rss / 1024.0);
     SDL_Quit();
     return 0;
   }

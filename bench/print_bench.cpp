@@ -1,7 +1,7 @@
 // Printing a whole file of the largest size (8,388,606 bytes, 32,768 records, 8,192
 // pages), of random bytes (what a binary file looks like) and of every byte value in a
-// changing order (`--patterned`), to the PDF file printer, through the program's Print command as a user runs it:
-// the real WinMain on the headless host, Ctrl+P, Enter, the output path, Enter. Timed
+// changing order (`--patterned`), to the PDF file printer, through the program's Print command as a
+// user runs it: the real WinMain on the headless host, Ctrl+P, Enter, the output path, Enter. Timed
 // from the last Enter until the program is idle again with the PDF in place. In the same
 // run `xxd` dumps the same file to /dev/null, as the baseline of the ratio.
 //
@@ -45,7 +45,9 @@ long status_kb(const char* field) {
 }
 
 // Resets the peak resident size (VmHWM) to what the process holds now.
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void reset_peak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // xxd's times of three runs, in ascending order.
 std::vector<double> xxd_seconds(const std::string& file) {
@@ -57,7 +59,8 @@ std::vector<double> xxd_seconds(const std::string& file) {
     const char* argv[] = {"xxd", file.c_str(), nullptr};
     pid_t pid = 0;
     auto start = Clock::now();
-    if (posix_spawnp(&pid, "xxd", &fa, nullptr, const_cast<char**>(argv), environ) != 0) return {-1, -1, -1};
+    if (posix_spawnp(&pid, "xxd", &fa, nullptr, const_cast<char**>(argv), environ) != 0)
+      return {-1, -1, -1};
     int status = 0;
     waitpid(pid, &status, 0);
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());

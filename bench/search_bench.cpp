@@ -43,7 +43,9 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double ms_since(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 struct Case {
   const char* name;
@@ -94,7 +96,8 @@ double time_search(Scenario& s, const Case& c) {
   double ms = -1;
   Clock::time_point busy{};
   for (const auto& change : s.host().take_cursor_changes()) {
-    if (change.cursor == Cursor::Wait) busy = change.at;
+    if (change.cursor == Cursor::Wait)
+      busy = change.at;
     else if (busy != Clock::time_point{} && ms < 0)
       ms = std::chrono::duration<double, std::milli>(change.at - busy).count();
   }
@@ -133,11 +136,12 @@ int main() {
     fprintf(stderr, "the file did not open\n");
     return 1;
   }
-  printf("Search of %zu random bytes from offset 0, pattern absent; %d runs of each, one search and\n"
-         "one memmem after the other; the least and the median time (ms) of each, and their ratios\n",
-         kFileSize, kRuns);
-  printf("%-31s %9s %9s %9s %9s %7s %7s\n", "SearchFile (in-process, headless)", "least", "median", "memmem",
-         "median", "ratio", "median");
+  printf(
+      "Search of %zu random bytes from offset 0, pattern absent; %d runs of each, one search and\n"
+      "one memmem after the other; the least and the median time (ms) of each, and their ratios\n",
+      kFileSize, kRuns);
+  printf("%-31s %9s %9s %9s %9s %7s %7s\n", "SearchFile (in-process, headless)", "least", "median",
+         "memmem", "median", "ratio", "median");
   bool all_met = true;
   for (const Case& c : cases) {
     std::vector<double> search, base;

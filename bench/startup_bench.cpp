@@ -20,9 +20,12 @@
 using bytana::test::Scenario;
 
 // Wall-clock time per iteration as a share of one 60 Hz frame (16.7 ms).
-static double FrameRatio(const benchmark::State& state, std::chrono::steady_clock::time_point started) {
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return state.iterations() ? seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0) : 0.0;
+static double FrameRatio(const benchmark::State& state,
+                         std::chrono::steady_clock::time_point started) {
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return state.iterations() ? seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0)
+                            : 0.0;
 }
 
 static void StartToMainWindow_InProcess(benchmark::State& state) {
@@ -36,7 +39,10 @@ static void StartToMainWindow_InProcess(benchmark::State& state) {
     s.wait_end();
   }
 }
-BENCHMARK(StartToMainWindow_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartToMainWindow_InProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 static LRESULT CALLBACK TextWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
@@ -46,7 +52,8 @@ static LRESULT CALLBACK TextWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SetBkColor(ps.hdc, RGB(0xC0, 0xC0, 0xC0));
     char line[64];
     for (int i = 0; i < 32; ++i) {
-      int n = snprintf(line, sizeof line, "%04X: 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF", i);
+      int n =
+          snprintf(line, sizeof line, "%04X: 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF", i);
       RECT r = {5, static_cast<int16_t>(5 + 11 * i), 600, static_cast<int16_t>(16 + 11 * i)};
       ExtTextOut(ps.hdc, 5, r.top, ETO_OPAQUE, &r, line, n, nullptr);
     }
@@ -67,8 +74,9 @@ static void FullRepaint_InProcess(benchmark::State& state) {
     wc.hbrBackground = WapiState.GreyBrush;
     wc.lpszClassName = "BenchText";
     RegisterClass(&wc);
-    window = CreateWindow("BenchText", "Repaint", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                          10, 20, 615, 395, 0, 0, WapiState.Instance, nullptr);
+    window =
+        CreateWindow("BenchText", "Repaint", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                     10, 20, 615, 395, 0, 0, WapiState.Instance, nullptr);
     MSG m;
     while (!done && GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
     return 0;

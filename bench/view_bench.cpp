@@ -14,9 +14,9 @@
 // part of a save that guards other programs' changes; its share of a save is printed.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "harness.h"
@@ -26,9 +26,12 @@ using bytana::test::Scenario;
 using win16::host::MOD_CTRL;
 
 // Wall-clock time per iteration as a share of one 60 Hz frame (16.7 ms).
-static double FrameRatio(const benchmark::State& state, std::chrono::steady_clock::time_point started) {
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return state.iterations() ? seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0) : 0.0;
+static double FrameRatio(const benchmark::State& state,
+                         std::chrono::steady_clock::time_point started) {
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return state.iterations() ? seconds / static_cast<double>(state.iterations()) / (1.0 / 60.0)
+                            : 0.0;
 }
 
 // The presents the host has had for the main window.
@@ -60,7 +63,8 @@ static void NextRecord_InProcess(benchmark::State& state) {
     s.key(VK_NEXT);  // settles: the key, the repaint and the present
     presents += Presents(s) - before;
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() - paused;
+  double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() - paused;
   double n = static_cast<double>(state.iterations());
   state.counters["frame_ratio"] = n > 0 ? wall / n / (1.0 / 60.0) : 0;
   state.counters["records_per_s"] = wall > 0 ? n / wall : 0;

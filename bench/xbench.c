@@ -80,8 +80,9 @@ static int undecorated(Display* dpy, Window w) {
   int format = 0, bare = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = NULL;
-  if (XGetWindowProperty(dpy, w, motif, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success && data && format == 32 && count >= 3) {
+  if (XGetWindowProperty(dpy, w, motif, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32 && count >= 3) {
     const long* hints = (const long*)data;
     bare = (hints[0] & 2) && hints[2] == 0;
   }
@@ -134,8 +135,8 @@ static pid_t launch(char** argv) {
 
 /* Notes a window of the program that was mapped at `t`; returns 1 when it is the TITLE
  * window. */
-static int note_mapped(Display* dpy, pid_t pid, double t, Window w, const char* title, double* first_ms,
-                       double* first_cpu, double* main_ms, double* main_cpu) {
+static int note_mapped(Display* dpy, pid_t pid, double t, Window w, const char* title,
+                       double* first_ms, double* first_cpu, double* main_ms, double* main_cpu) {
   if (*first_ms < 0) {
     *first_ms = t;
     *first_cpu = cpu_ms(pid);
@@ -175,7 +176,8 @@ static Window wait_mapped(Display* dpy, pid_t pid, double t0, const char* title,
           return w;
       } else if (ev.type == MapNotify) {
         Window w = ev.xmap.window;
-        if (note_mapped(dpy, pid, now_ms() - t0, w, title, first_ms, first_cpu, main_ms, main_cpu)) return w;
+        if (note_mapped(dpy, pid, now_ms() - t0, w, title, first_ms, first_cpu, main_ms, main_cpu))
+          return w;
       }
     }
     int status;
@@ -286,8 +288,8 @@ int main(int argc, char** argv) {
   Window w = wait_mapped(dpy, pid, t0, title, &first_ms, &first_cpu, &main_ms, &main_cpu);
   if (!strcmp(mode, "start")) {
     int hold = dash > 3 ? atoi(argv[3]) : 500;
-    printf("first_ms=%.1f\nfirst_cpu_ms=%.1f\nmain_ms=%.1f\nmain_cpu_ms=%.1f\n", first_ms, first_cpu,
-           main_ms, main_cpu);
+    printf("first_ms=%.1f\nfirst_cpu_ms=%.1f\nmain_ms=%.1f\nmain_cpu_ms=%.1f\n", first_ms,
+           first_cpu, main_ms, main_cpu);
     double c0 = cpu_ms(pid);
     usleep(hold * 1000);
     double c1 = cpu_ms(pid);

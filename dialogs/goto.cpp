@@ -18,12 +18,16 @@ static FileState Working;
 // never comes back (and a second Enter never goes there).
 static RecordEntry Carried;
 
-static const char* NumberFormat(void) { return GotoInHex ? "%X" : "%d"; }
+static const char* NumberFormat(void) {
+  return GotoInHex ? "%X" : "%d";
+}
 
 static void ShowWorkingRecord(HWND dialog) {
   char number[RECORD_NUMBER_TEXT];
-  if (Carried.Found) SetDlgItemText(dialog, IDC_GOTO_NUMBER, RecordEntryText(&Carried, GotoInHex, number));
-  else SetItemFmt(dialog, IDC_GOTO_NUMBER, NumberFormat(), static_cast<int>(Working.CurrentRecord));
+  if (Carried.Found)
+    SetDlgItemText(dialog, IDC_GOTO_NUMBER, RecordEntryText(&Carried, GotoInHex, number));
+  else
+    SetItemFmt(dialog, IDC_GOTO_NUMBER, NumberFormat(), static_cast<int>(Working.CurrentRecord));
 }
 
 static void ReadField(HWND dialog, RecordEntry* entry, char* text) {
@@ -80,8 +84,8 @@ static BOOL Confirm(HWND dialog) {
   ShowWorkingRecord(dialog);
   if (GotoInHex)
     WarnBox(dialog, "Bad Record Number",
-            "Invalid record number (%s)\r\rEnter a record number\rbetween 0 and 0x%X hexadecimal", number,
-            static_cast<int>(last));
+            "Invalid record number (%s)\r\rEnter a record number\rbetween 0 and 0x%X hexadecimal",
+            number, static_cast<int>(last));
   else
     WarnBox(dialog, "Bad Record Number",
             "Invalid record number (%s)\r\rEnter a record number\rbetween 0 and %d decimal", number,
@@ -124,7 +128,8 @@ static BOOL CALLBACK GotoDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
 int16_t GotoDialog(HINSTANCE instance, HWND owner, FileState* doc) {
   Working = *doc;
   Carried.Found = 0;
-  if (DialogBoxParam(instance, MAKEINTRESOURCE(DLG_GOTO), owner, GotoDlgProc, reinterpret_cast<LPARAM>(doc)) <= 0)
+  if (DialogBoxParam(instance, MAKEINTRESOURCE(DLG_GOTO), owner, GotoDlgProc,
+                     reinterpret_cast<LPARAM>(doc)) <= 0)
     return 0;
   *doc = Working;
   return 1;

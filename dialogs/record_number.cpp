@@ -14,7 +14,9 @@ static int16_t DigitValue(char c, int16_t hex) {
 }
 
 // White space as the formatted-input routines skip it.
-static int16_t IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static int16_t IsBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 int16_t ReadRecordEntry(const char* text, int16_t hex, RecordEntry* entry) {
   memset(entry, 0, sizeof *entry);
@@ -56,7 +58,8 @@ static void ConvertDigits(const char* digits, int16_t from_hex, int16_t to_hex, 
   int16_t from = from_hex ? 16 : 10, to = to_hex ? 16 : 10;
   unsigned char number[RECORD_FIELD_MAX + 1];
   size_t length = strlen(digits), n = 0;
-  for (size_t i = 0; i < length; ++i) number[i] = static_cast<unsigned char>(DigitValue(digits[i], from_hex));
+  for (size_t i = 0; i < length; ++i)
+    number[i] = static_cast<unsigned char>(DigitValue(digits[i], from_hex));
   size_t start = 0;
   while (start < length) {
     unsigned remainder = 0;
@@ -82,8 +85,11 @@ char* RecordEntryText(const RecordEntry* entry, int16_t hex, char* out) {
   if (!entry->Found) return out;
   char* at = out;
   if (entry->Negative) *at++ = '-';
-  if (entry->Digits[0] == 0) strcpy(at, "0");
-  else if ((hex ? 1 : 0) == entry->Hex) strcpy(at, entry->Digits);
-  else ConvertDigits(entry->Digits, entry->Hex, hex ? 1 : 0, at);
+  if (entry->Digits[0] == 0)
+    strcpy(at, "0");
+  else if ((hex ? 1 : 0) == entry->Hex)
+    strcpy(at, entry->Digits);
+  else
+    ConvertDigits(entry->Digits, entry->Hex, hex ? 1 : 0, at);
   return out;
 }

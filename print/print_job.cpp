@@ -89,7 +89,8 @@ int16_t ReadPrintRecord(HWND hwnd, FileState* doc, uint16_t record, BYTE* buffer
     format = "Error detected seeking 0x%06lX\r\rError Code: %d";
   } else {
     LONG got = _hread(doc->FileHandle, buffer, RECORD_SIZE);
-    if (got == 0 || got == -1) format = "Error detected reading from location 0x%06lX\r\rError Code: %d";
+    if (got == 0 || got == -1)
+      format = "Error detected reading from location 0x%06lX\r\rError Code: %d";
   }
   if (!format) return 1;
   OpenFile(doc->Path, &doc->OpenInfo, OF_PARSE);

@@ -5,7 +5,9 @@
 
 // Six digits hold every offset: the last row of the largest file (8,388,606 bytes) starts
 // at 0x7FFFF0.
-void OffsetLineText(uint32_t offset, char* text) { wsprintf(text, "%06lX:", offset); }
+void OffsetLineText(uint32_t offset, char* text) {
+  wsprintf(text, "%06lX:", offset);
+}
 
 // Bytes from 0x20 to 0x7F stand for themselves, every other byte for a dot; a blank
 // follows the eighth, so the two halves of the row stand apart as in the hex column.

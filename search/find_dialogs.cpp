@@ -40,7 +40,8 @@ int16_t ParseHexPattern(HWND dialog, FileState* doc, const char* text) {
   for (size_t i = 0; i < length; i += 2) {
     int16_t high = HexDigit(text[i]);
     if (high < 0)
-      return WarnBox(dialog, "Invalid Character", "The character '%c' is not a hexadecimal digit!", text[i]);
+      return WarnBox(dialog, "Invalid Character", "The character '%c' is not a hexadecimal digit!",
+                     text[i]);
     int16_t low = HexDigit(text[i + 1]);
     if (low < 0)
       return WarnBox(dialog, "Invalid Character", "The character '%c' is not a hexadecimal digit!",
@@ -141,7 +142,8 @@ static BOOL CALLBACK FindHexDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
 
 // Runs one Find dialog on its working copy; on OK the copy replaces the FileState and the
 // main window is repainted where the dialog stood.
-static int16_t RunFindDialog(HWND hwnd, FileState* doc, FileState* copy, uint16_t dialog_id, DLGPROC proc) {
+static int16_t RunFindDialog(HWND hwnd, FileState* doc, FileState* copy, uint16_t dialog_id,
+                             DLGPROC proc) {
   *copy = *doc;
   if (DialogBoxParam(WapiState.Instance, MAKEINTRESOURCE(dialog_id), hwnd, proc,
                      reinterpret_cast<LPARAM>(copy)) <= 0)

@@ -31,7 +31,9 @@
 #define SEARCH_WINDOW 256
 
 // Ignore Case maps only the ASCII capitals to their small letters.
-static BYTE FoldByte(BYTE b) { return b >= 'A' && b <= 'Z' ? static_cast<BYTE>(b + 0x20) : b; }
+static BYTE FoldByte(BYTE b) {
+  return b >= 'A' && b <= 'Z' ? static_cast<BYTE>(b + 0x20) : b;
+}
 
 static int16_t SameFolded(const BYTE* a, const BYTE* b, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i)
@@ -52,7 +54,9 @@ static ByteTest TestFor(BYTE b, int16_t folded) {
   return ByteTest{static_cast<BYTE>(folded && small >= 'a' && small <= 'z' ? 0x20 : 0), small};
 }
 
-[[maybe_unused]] static bool Passes(BYTE b, ByteTest t) { return static_cast<BYTE>(b | t.Bits) == t.Value; }
+[[maybe_unused]] static bool Passes(BYTE b, ByteTest t) {
+  return static_cast<BYTE>(b | t.Bits) == t.Value;
+}
 
 #if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 // Thirty-two bytes at a time in the compiler's own vectors (GCC and Clang), which it
@@ -72,8 +76,9 @@ static inline int32_t FirstLane(const Words& w, int32_t from, int32_t to) {
 }
 
 // The work of NextCandidate, made once for each kind of processor below.
-__attribute__((always_inline)) static inline int32_t ScanLanes(const BYTE* window, int32_t at, int32_t positions,
-                                                               ByteTest first, ByteTest second) {
+__attribute__((always_inline)) static inline int32_t ScanLanes(const BYTE* window, int32_t at,
+                                                               int32_t positions, ByteTest first,
+                                                               ByteTest second) {
   Lanes bits0 = Lanes{} + first.Bits, value0 = Lanes{} + first.Value;
   Lanes bits1 = Lanes{} + second.Bits, value1 = Lanes{} + second.Value;
   while (at < positions) {
@@ -109,8 +114,9 @@ __attribute__((always_inline)) static inline int32_t ScanLanes(const BYTE* windo
 // built-in for it, VPMOVMSKB), which most windows, holding none, end with.
 typedef char Chars __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"))) static int32_t ScanAvx2(const BYTE* window, int32_t at, int32_t positions,
-                                                        ByteTest first, ByteTest second) {
+__attribute__((target("avx2"))) static int32_t ScanAvx2(const BYTE* window, int32_t at,
+                                                        int32_t positions, ByteTest first,
+                                                        ByteTest second) {
   Lanes bits0 = Lanes{} + first.Bits, value0 = Lanes{} + first.Value;
   Lanes bits1 = Lanes{} + second.Bits, value1 = Lanes{} + second.Value;
   for (; at < positions && at + 33 <= SEARCH_WINDOW; at += 32) {
@@ -128,7 +134,8 @@ __attribute__((target("avx2"))) static int32_t ScanAvx2(const BYTE* window, int3
 
 // The first position from `at` below `positions` whose byte and the byte after it pass
 // the pattern's first two tests, or `positions`.
-static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first, ByteTest second) {
+static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first,
+                             ByteTest second) {
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) return ScanAvx2(window, at, positions, first, second);
@@ -136,7 +143,8 @@ static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, 
   return ScanLanes(window, at, positions, first, second);
 }
 #else
-static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first, ByteTest second) {
+static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, ByteTest first,
+                             ByteTest second) {
   for (; at < positions; ++at)
     if (Passes(window[at], first) && Passes(window[at + 1], second)) return at;
   return positions;
@@ -147,8 +155,8 @@ static int32_t NextCandidate(const BYTE* window, int32_t at, int32_t positions, 
 // without regard to the case of ASCII letters when `folded` is set. A pattern of one
 // byte is looked for with memchr (both cases of a letter, the nearer first); a longer
 // one by its first two bytes together, and only where both match is the rest compared.
-static int32_t FindInWindow(const BYTE* window, int32_t positions, const BYTE* pattern, uint16_t length,
-                            int16_t folded) {
+static int32_t FindInWindow(const BYTE* window, int32_t positions, const BYTE* pattern,
+                            uint16_t length, int16_t folded) {
   ByteTest first = TestFor(pattern[0], folded);
   if (length == 1) {
     const void* hit = memchr(window, first.Value, static_cast<size_t>(positions));
@@ -177,11 +185,14 @@ int16_t StopRequested(HWND hwnd) {
 // SearchBlock's read: the format of its failure, or null. `got` is the number of bytes
 // the read returned, -1 when the seek or the read failed; fewer than `count` means that
 // the file ended before the bytes it had when it was opened.
-static const char* ReadSearchWindow(FileState* doc, uint32_t offset, uint32_t count, BYTE* buffer, LONG* got) {
+static const char* ReadSearchWindow(FileState* doc, uint32_t offset, uint32_t count, BYTE* buffer,
+                                    LONG* got) {
   *got = -1;
-  if (_llseek(doc->FileHandle, static_cast<LONG>(offset), 0) == -1) return "Error detected seeking 0x%06lX\r\rError Code: %d";
+  if (_llseek(doc->FileHandle, static_cast<LONG>(offset), 0) == -1)
+    return "Error detected seeking 0x%06lX\r\rError Code: %d";
   *got = _hread(doc->FileHandle, buffer, static_cast<LONG>(count));
-  if (*got < static_cast<LONG>(count)) return "Error detected reading from location 0x%06lX\r\rError Code: %d";
+  if (*got < static_cast<LONG>(count))
+    return "Error detected reading from location 0x%06lX\r\rError Code: %d";
   return nullptr;
 }
 
@@ -243,8 +254,10 @@ int16_t SearchFile(HWND hwnd, FileState* doc, int16_t from_dialog) {
     }
     int32_t count = size - w < SEARCH_WINDOW ? size - w : SEARCH_WINDOW;
     LONG got;
-    const char* failure = ReadSearchWindow(doc, static_cast<uint32_t>(w), static_cast<uint32_t>(count), window, &got);
-    int32_t final_position = w + SEARCH_WINDOW - 1 - length < last ? w + SEARCH_WINDOW - 1 - length : last;
+    const char* failure =
+        ReadSearchWindow(doc, static_cast<uint32_t>(w), static_cast<uint32_t>(count), window, &got);
+    int32_t final_position =
+        w + SEARCH_WINDOW - 1 - length < last ? w + SEARCH_WINDOW - 1 - length : last;
     // A failed read leaves none of the window's bytes known; a short one, those it returned.
     if (failure && final_position > w + got - length) final_position = w + got - length;
     int32_t positions = final_position - w + 1;

@@ -46,7 +46,8 @@ void EditHexDigit(HWND hwnd, BYTE ch, FileState* doc) {
   if (ch >= 'a' && ch <= 'f') ch = static_cast<BYTE>(ch - 32);
   BYTE value = static_cast<BYTE>(ch <= '9' ? ch - '0' : ch - 55);
   BYTE& b = doc->RecordBuffer[i];
-  b = LowNibble == 0 ? static_cast<BYTE>((b & 0x0F) + value * 16) : static_cast<BYTE>((b & 0xF0) + value);
+  b = LowNibble == 0 ? static_cast<BYTE>((b & 0x0F) + value * 16)
+                     : static_cast<BYTE>((b & 0xF0) + value);
   LowNibble = !LowNibble;
   int16_t next = LowNibble == 0 ? static_cast<int16_t>(i == 255 ? 0 : i + 1) : i;
   ShowChange(hwnd, doc, i, next);
@@ -60,7 +61,8 @@ void EditCharacter(HWND hwnd, BYTE ch, FileState* doc) {
 
 int16_t SaveIfChanged(HWND hwnd, FileState* doc) {
   if (doc->FileHandle == 0 || !doc->Modified || doc->NotRead) return 1;
-  if (!AskBox(hwnd, 1, "File Block Changed", "The current record has been edited.\r\rWould you like to save the changes?"))
+  if (!AskBox(hwnd, 1, "File Block Changed",
+              "The current record has been edited.\r\rWould you like to save the changes?"))
     return 1;
   return WriteBlock(hwnd, doc);
 }

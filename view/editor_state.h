@@ -25,9 +25,10 @@ typedef struct tagFileState {
   int16_t Cursor;         // byte under the cursor, 0 to 255
   uint32_t FileSize;      // size when opened, 1 to 8,388,606
   int16_t Modified;       // RecordBuffer edited since last read or write
-  int16_t NotRead;        // the last read of CurrentRecord failed: RecordBuffer holds none of its bytes
+  int16_t NotRead;  // the last read of CurrentRecord failed: RecordBuffer holds none of its bytes
   BYTE RecordBuffer[RECORD_SIZE];
-  BYTE ReadCopy[RECORD_SIZE];  // the record as it was last read or written, to see other programs' changes
+  BYTE ReadCopy[RECORD_SIZE];  // the record as it was last read or written, to see other programs'
+                               // changes
   char SearchText[256];
   BYTE SearchHex[256];
   int16_t FromBeginning;

@@ -73,8 +73,8 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
     doc->Writable = 0;
   } else {
     if (stat(doc->Path, &info) != 0)
-      return WarnBox(hwnd, "Open File", "Can't read information on\rfile '%s'\r\rError Code: %d", doc->Path,
-                     errno);
+      return WarnBox(hwnd, "Open File", "Can't read information on\rfile '%s'\r\rError Code: %d",
+                     doc->Path, errno);
     // Writable means that this user may write the file, whoever owns it, and that the
     // file has a write permission bit at all: root may write any file, but a file that
     // nobody may write is write protected for root too, who is asked, as rm and editors
@@ -85,7 +85,8 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
     } else {
       mode = OF_READ | OF_SHARE_EXCLUSIVE;
       doc->Writable = 0;
-      if (!AskBox(hwnd, 1, "Open File", "File '%s' is write protected.\r\rWould you like to open it as Read-Only?",
+      if (!AskBox(hwnd, 1, "Open File",
+                  "File '%s' is write protected.\r\rWould you like to open it as Read-Only?",
                   doc->Path))
         return 0;
     }
@@ -94,25 +95,27 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
   doc->FileHandle = OpenFile(doc->Path, &doc->OpenInfo, mode);
   if (doc->FileHandle == HFILE_ERROR) {
     doc->FileHandle = 0;
-    return WarnBox(hwnd, "Open File", "Error detected opening\rfile '%s'\r\rError Code: %d", doc->Path,
-                   doc->OpenInfo.nErrCode);
+    return WarnBox(hwnd, "Open File", "Error detected opening\rfile '%s'\r\rError Code: %d",
+                   doc->Path, doc->OpenInfo.nErrCode);
   }
   LONG length = _llseek(doc->FileHandle, 0, 2);
   if (length == -1) {
     UINT code = LastFileError(doc);
     CloseHandleOnly(doc);
-    return WarnBox(hwnd, "Open File", "Can't read EOF mark\ron file '%s'\r\rError Code: %d", doc->Path, code);
+    return WarnBox(hwnd, "Open File", "Can't read EOF mark\ron file '%s'\r\rError Code: %d",
+                   doc->Path, code);
   }
   uint32_t bytes = static_cast<uint32_t>(length);
   if (bytes == 0) {
     CloseHandleOnly(doc);
-    return WarnBox(hwnd, "Open File", "The file '%s'\rdoes not contain any data.\r\rSize: %lu bytes", doc->Path,
+    return WarnBox(hwnd, "Open File",
+                   "The file '%s'\rdoes not contain any data.\r\rSize: %lu bytes", doc->Path,
                    bytes);
   }
   if (bytes > MAX_FILE_SIZE) {
     CloseHandleOnly(doc);
-    return WarnBox(hwnd, "Open File", "The file '%s' is too large to load.\r\rSize: %s Bytes (%lu)", doc->Path,
-                   SizeText(bytes, size), bytes);
+    return WarnBox(hwnd, "Open File", "The file '%s' is too large to load.\r\rSize: %s Bytes (%lu)",
+                   doc->Path, SizeText(bytes, size), bytes);
   }
   doc->FileSize = bytes;
   doc->RecordCount = static_cast<uint16_t>(bytes / RECORD_SIZE + (bytes % RECORD_SIZE != 0));
@@ -128,8 +131,8 @@ int16_t OpenSession(HWND hwnd, FileState* doc) {
   SetScrollRange(RecordScroll, SB_CTL, 0, doc->RecordCount - 1, FALSE);
   SetScrollPos(RecordScroll, SB_CTL, doc->CurrentRecord, TRUE);
   SetItemFmt(hwnd, ID_MODE, "%s Access", doc->Writable ? "Read / Write" : "Read Only");
-  SetItemFmt(hwnd, ID_SIZE, "%s Bytes (%lu) (EOF:0x%06lX)", SizeText(doc->FileSize, size), doc->FileSize,
-             doc->FileSize - 1);
+  SetItemFmt(hwnd, ID_SIZE, "%s Bytes (%lu) (EOF:0x%06lX)", SizeText(doc->FileSize, size),
+             doc->FileSize, doc->FileSize - 1);
   ReadBlock(hwnd, doc);
   InvalidateRect(hwnd, nullptr, FALSE);
   return 1;
@@ -151,7 +154,8 @@ static const char* ReadRecordInto(FileState* doc, uint16_t record, BYTE* out) {
   memset(out, 0, RECORD_SIZE);
   UINT count = RecordBytes(doc, record);
   UINT got = _lread(doc->FileHandle, out, count);
-  if (got == HFILE_ERROR || got != count) return "Error detected reading from block 0x%04X\r\rError Code: %d";
+  if (got == HFILE_ERROR || got != count)
+    return "Error detected reading from block 0x%04X\r\rError Code: %d";
   return nullptr;
 }
 
@@ -189,12 +193,12 @@ static void PutBackRecord(FileState* doc, uint16_t record, UINT count) {
 // was read: locks on Linux are advisory, so a program that takes none may have written
 // there while the record was shown, and its change is overwritten only when the user says
 // so. A record that already holds the bytes to be written has nothing of another's to
-// lose (a failed save whose bytes reached the disk leaves it so). A record is written only into a file of the size it had when it was opened: a file
-// that another program cut or extended meanwhile would otherwise be changed at the wrong
-// place, or grow. Nor is it written when the path no longer names the file that is open
-// (another program renamed a new file over it, or deleted it): the bytes would go into a
-// file that nobody can reach any more, and the save would look done. A written record
-// reaches the disk before the write counts as done.
+// lose (a failed save whose bytes reached the disk leaves it so). A record is written only into a
+// file of the size it had when it was opened: a file that another program cut or extended meanwhile
+// would otherwise be changed at the wrong place, or grow. Nor is it written when the path no longer
+// names the file that is open (another program renamed a new file over it, or deleted it): the
+// bytes would go into a file that nobody can reach any more, and the save would look done. A
+// written record reaches the disk before the write counts as done.
 int16_t WriteBlock(HWND hwnd, FileState* doc) {
   const char* format = "Error detected writing to block 0x%04X\r\rError Code: %d";
   BYTE disk[RECORD_SIZE];
@@ -217,7 +221,8 @@ int16_t WriteBlock(HWND hwnd, FileState* doc) {
                    doc->Path, record);
   } else if (const char* read_format = ReadRecordInto(doc, record, disk)) {
     format = read_format;
-  } else if (memcmp(disk, doc->ReadCopy, count) != 0 && memcmp(disk, doc->RecordBuffer, count) != 0 &&
+  } else if (memcmp(disk, doc->ReadCopy, count) != 0 &&
+             memcmp(disk, doc->RecordBuffer, count) != 0 &&
              !AskBox(hwnd, 0, "Write File Block",
                      "Block 0x%04X has been changed by another program since it was read."
                      "\r\rWould you like to overwrite that change?",
@@ -225,7 +230,8 @@ int16_t WriteBlock(HWND hwnd, FileState* doc) {
     return 0;
   } else if (_llseek(doc->FileHandle, static_cast<LONG>(record) * RECORD_SIZE, 0) == -1) {
     format = "Error detected locating block 0x%04X\r\rError Code: %d";
-  } else if (_lwrite(doc->FileHandle, reinterpret_cast<LPCSTR>(doc->RecordBuffer), count) == count &&
+  } else if (_lwrite(doc->FileHandle, reinterpret_cast<LPCSTR>(doc->RecordBuffer), count) ==
+                 count &&
              Win16FlushFile(doc->FileHandle)) {
     memcpy(doc->ReadCopy, doc->RecordBuffer, count);
     doc->Modified = 0;

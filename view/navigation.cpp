@@ -73,7 +73,9 @@ static void ChangeRecord(HWND hwnd, FileState* doc, int32_t n) {
 
 // The present record number, from the scroll bar; record numbers reach 32,767, so the
 // position is taken without sign.
-static int32_t ScrollRecord(void) { return static_cast<uint16_t>(GetScrollPos(RecordScroll, SB_CTL)); }
+static int32_t ScrollRecord(void) {
+  return static_cast<uint16_t>(GetScrollPos(RecordScroll, SB_CTL));
+}
 
 void OnScroll(HWND hwnd, WPARAM code, int16_t position, FileState* doc) {
   if (doc->FileHandle == 0) return;

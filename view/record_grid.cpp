@@ -51,7 +51,8 @@ void GridRowRect(const RecordGrid* grid, int16_t row, RECT* r) {
 void GridFrameRect(const RecordGrid* grid, int16_t index, RECT* r) {
   const RECT& p = *grid->Panel;
   int16_t row = index / 16, col = index % 16;
-  r->left = static_cast<int16_t>(p.left + FrameInset + CellOffset(grid->CellWidth, grid->ColumnGap, col));
+  r->left =
+      static_cast<int16_t>(p.left + FrameInset + CellOffset(grid->CellWidth, grid->ColumnGap, col));
   r->right = static_cast<int16_t>(r->left + grid->FrameWidth);
   r->top = static_cast<int16_t>(p.top + RowInset - 1 + CellOffset(RowPitch, RowGap, row));
   r->bottom = static_cast<int16_t>(r->top + RowPitch + 1);
@@ -59,7 +60,8 @@ void GridFrameRect(const RecordGrid* grid, int16_t index, RECT* r) {
 
 int16_t GridHit(const RecordGrid* grid, int16_t x, int16_t y) {
   const RECT& p = *grid->Panel;
-  int16_t left = static_cast<int16_t>(p.left + grid->HitInset), top = static_cast<int16_t>(p.top + HitInsetY);
+  int16_t left = static_cast<int16_t>(p.left + grid->HitInset),
+          top = static_cast<int16_t>(p.top + HitInsetY);
   if (x < left || x >= p.right - grid->HitInset || y < top || y >= p.bottom - HitInsetY) return -1;
   int16_t column = CellAt(grid->CellWidth, grid->ColumnGap, x - left);
   int16_t row = CellAt(RowPitch, RowGap, y - top);

@@ -94,7 +94,8 @@ void DrawHexRow(HDC dc, const BYTE* row, int16_t number) {
 void DrawPlainText(HDC dc, const RECT* rect, const char* text) {
   int old_mode = SetBkMode(dc, OPAQUE);
   UINT old_align = SetTextAlign(dc, TA_LEFT | TA_TOP);
-  ExtTextOut(dc, rect->left, rect->top, ETO_CLIPPED, rect, text, static_cast<UINT>(strlen(text)), nullptr);
+  ExtTextOut(dc, rect->left, rect->top, ETO_CLIPPED, rect, text, static_cast<UINT>(strlen(text)),
+             nullptr);
   SetTextAlign(dc, old_align);
   SetBkMode(dc, old_mode);
 }

@@ -47,9 +47,10 @@ extern const RECT FileInfoPanel;
 // cursor frames and clickable cells stand, measured from its panel.
 typedef struct tagRecordGrid {
   const RECT* Panel;
-  int16_t CellWidth;   // the pitch of one byte
-  int16_t ColumnGap;   // the extra width before column 8
-  int16_t TextInset;   // the panel's left edge to the row text; the text ends 2 less inside the right
+  int16_t CellWidth;  // the pitch of one byte
+  int16_t ColumnGap;  // the extra width before column 8
+  int16_t
+      TextInset;  // the panel's left edge to the row text; the text ends 2 less inside the right
   int16_t FrameWidth;  // the cursor frame's width
   int16_t HitInset;    // the clickable area is the panel shrunk by this left and right
 } RecordGrid;

@@ -85,7 +85,8 @@ char* DateText(const time_t* when, char* destination) {
   // The picture splits into tokens at apostrophes, commas and blanks, as strtok splits
   // it: runs of separators count as one, and the separators themselves are dropped.
   char* next = nullptr;
-  for (char* token = strtok_r(picture, "', ", &next); token; token = strtok_r(nullptr, "', ", &next)) {
+  for (char* token = strtok_r(picture, "', ", &next); token;
+       token = strtok_r(nullptr, "', ", &next)) {
     int16_t drop;
     const char* element = DateElement(token, &drop);
     if (!element) {

@@ -16,7 +16,8 @@ static HFILE InfoHandle;
 // access() lets write anything, as the read-only attribute protects a file from anyone.
 static const char* AccessText(const char* path) {
   struct stat st;
-  if (access(path, R_OK | W_OK) == 0 && stat(path, &st) == 0 && (st.st_mode & 0222) != 0) return "Read / Write";
+  if (access(path, R_OK | W_OK) == 0 && stat(path, &st) == 0 && (st.st_mode & 0222) != 0)
+    return "Read / Write";
   if (access(path, R_OK) == 0) return "Read Only";
   return "Write Only";
 }

@@ -57,8 +57,10 @@ int16_t GetFile(HWND owner, char* path, uint16_t filter_id, uint16_t title_id, i
   ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
   ofn.lpstrTitle = title_id ? title : nullptr;
   ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-  if (!read_only) ofn.Flags |= OFN_HIDEREADONLY;
-  else if (*read_only) ofn.Flags |= OFN_READONLY;
+  if (!read_only)
+    ofn.Flags |= OFN_HIDEREADONLY;
+  else if (*read_only)
+    ofn.Flags |= OFN_READONLY;
   if (!GetOpenFileName(&ofn)) {
     if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
       uint16_t need;

@@ -20,9 +20,13 @@ static void FramePath(HDC dc, const RECT* r, COLORREF first, COLORREF second) {
   DeleteObject(pen2);
 }
 
-void FrameSunken(HDC dc, const RECT* rect) { FramePath(dc, rect, RGB(128, 128, 128), RGB(255, 255, 255)); }
+void FrameSunken(HDC dc, const RECT* rect) {
+  FramePath(dc, rect, RGB(128, 128, 128), RGB(255, 255, 255));
+}
 
-void FrameRaised(HDC dc, const RECT* rect) { FramePath(dc, rect, RGB(255, 255, 255), RGB(128, 128, 128)); }
+void FrameRaised(HDC dc, const RECT* rect) {
+  FramePath(dc, rect, RGB(255, 255, 255), RGB(128, 128, 128));
+}
 
 void DrawToolbarEdge(HDC dc, HWND hwnd) {
   RECT r;
@@ -61,10 +65,14 @@ HBRUSH CtlColor(HWND hwnd, HDC dc, uint16_t type) {
 
 char* SizeText(uint32_t bytes, char* out) {
   float count = static_cast<float>(bytes);
-  if (bytes < 1024u) snprintf(out, 256, "%lu", static_cast<unsigned long>(bytes));
-  else if (bytes < 1048576u) snprintf(out, 256, "%.1f K", count * 0x1p-10f);
-  else if (bytes < 1073741824u) snprintf(out, 256, "%.1f M", count * 0x1p-20f);
-  else snprintf(out, 256, "%.1f G", count * 0x1p-30f);
+  if (bytes < 1024u)
+    snprintf(out, 256, "%lu", static_cast<unsigned long>(bytes));
+  else if (bytes < 1048576u)
+    snprintf(out, 256, "%.1f K", count * 0x1p-10f);
+  else if (bytes < 1073741824u)
+    snprintf(out, 256, "%.1f M", count * 0x1p-20f);
+  else
+    snprintf(out, 256, "%.1f G", count * 0x1p-30f);
   char* zero = strstr(out, ".0");
   if (zero) memmove(zero, zero + 2, strlen(zero + 2) + 1);
   return out;
@@ -133,7 +141,9 @@ int16_t SaveWindowPos(HWND hwnd, int16_t* position) {
   return 1;
 }
 
-LRESULT SetWndFont(HWND hwnd, HFONT font) { return SendMessage(hwnd, WM_SETFONT, font, 1); }
+LRESULT SetWndFont(HWND hwnd, HFONT font) {
+  return SendMessage(hwnd, WM_SETFONT, font, 1);
+}
 
 LRESULT SetItemFont(HWND dialog, int16_t id, HFONT font) {
   return SendMessage(GetDlgItem(dialog, id), WM_SETFONT, font, 1);

@@ -44,8 +44,8 @@ int16_t GetString(char* buffer, uint16_t id) {
 
 // The one body of the formatted boxes: the text from the format and the caller's
 // arguments, a report's failed call on a line of its own when asked for, then the box.
-static int ShowFormatted(HWND owner, const char* caption, UINT flags, int break_at_call, const char* format,
-                         va_list args) {
+static int ShowFormatted(HWND owner, const char* caption, UINT flags, int break_at_call,
+                         const char* format, va_list args) {
   char text[256];
   FormatText(text, format, args);
   if (break_at_call) BreakAtCall(text);

@@ -38,8 +38,9 @@ int16_t ShowSplash(void) {
     SetFocus(SplashWindow);
     return 1;
   }
-  SplashWindow = CreateWindowEx(WS_EX_TOPMOST, MAKEINTRESOURCE(SPLASH_CLASS), "Splash", WS_POPUP | WS_VISIBLE,
-                                x, y, SplashSize.cx, SplashSize.cy, 0, 0, WapiState.Instance, nullptr);
+  SplashWindow =
+      CreateWindowEx(WS_EX_TOPMOST, MAKEINTRESOURCE(SPLASH_CLASS), "Splash", WS_POPUP | WS_VISIBLE,
+                     x, y, SplashSize.cx, SplashSize.cy, 0, 0, WapiState.Instance, nullptr);
   if (!SplashWindow) return ErrorBoxID(ERR_SPLASHBOX);
   ShowWindow(SplashWindow, SW_SHOWNORMAL);
   UpdateWindow(SplashWindow);

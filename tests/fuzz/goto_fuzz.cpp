@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RecordEntry all, field;
   ReadRecordEntry(whole.c_str(), hex, &all);
   ReadRecordEntry(whole.substr(0, RECORD_FIELD_MAX).c_str(), hex, &field);
-  check(all.Found == field.Found && strcmp(all.Digits, field.Digits) == 0 && all.Fits == field.Fits);
+  check(all.Found == field.Found && strcmp(all.Digits, field.Digits) == 0 &&
+        all.Fits == field.Fits);
   // What a user can type.
   std::string text = whole.substr(0, RECORD_TEXT_MAX);
   RecordEntry entry;

@@ -1,12 +1,12 @@
 // Fuzzes the Open dialog's reading of its name field, in any folder with any home folder,
 // and what it does with the reading before it touches the disk. A blank text is nothing;
 // a text with "*" or "?" is a list of patterns (none empty, none with ";", none with
-// blanks or tabs around it, and the part they come from holds no "/"), shown in the current folder or in the folder that its
-// folder part names; any other text is a path. Every folder or path it names is absolute
-// and lexically normal (no empty, "." or ".." part, no "/" at the end but the root's), so
-// reading it again changes nothing; the folder list's chain of it ends in it. Matching the
-// patterns against the names of the path and the typed text ends, and a name's UTF-8
-// form, where it has one, is valid UTF-8.
+// blanks or tabs around it, and the part they come from holds no "/"), shown in the current folder
+// or in the folder that its folder part names; any other text is a path. Every folder or path it
+// names is absolute and lexically normal (no empty, "." or ".." part, no "/" at the end but the
+// root's), so reading it again changes nothing; the folder list's chain of it ends in it. Matching
+// the patterns against the names of the path and the typed text ends, and a name's UTF-8 form,
+// where it has one, is valid UTF-8.
 //
 // Input: the text, the folder and $HOME, one a line (a missing $HOME: the dialog has none).
 #include <cstddef>
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (typed.kind == TypedName::Pattern) {
     check(typed.pattern.find('/') == std::string::npos);
     check(typed.folder.empty() == (trimmed.find('/') == std::string::npos));
-    if (!typed.folder.empty()) check(Normal(typed.folder) && resolve_path("/", typed.folder, "") == typed.folder);
+    if (!typed.folder.empty())
+      check(Normal(typed.folder) && resolve_path("/", typed.folder, "") == typed.folder);
     for (const std::string& p : typed.patterns) {
       check(!p.empty() && p.find(';') == std::string::npos);
       check(p.front() != ' ' && p.front() != '\t' && p.back() != ' ' && p.back() != '\t');
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     names = {name_of(typed.path), trimmed};
   }
-  std::vector<std::string> patterns = typed.kind == TypedName::Pattern ? typed.patterns : split_patterns(trimmed);
+  std::vector<std::string> patterns =
+      typed.kind == TypedName::Pattern ? typed.patterns : split_patterns(trimmed);
   for (const std::string& p : with_utf8_forms(patterns)) {
     for (const std::string& n : names) name_matches(n, p);
   }

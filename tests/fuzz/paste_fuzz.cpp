@@ -67,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool stays_utf8 = model.utf8() && wt::reading_of(kept_text) != wt::Reading::Ascii;
 
   std::string put = model.paste_text(wt::from_desktop(clip));
-  if (!multiline) check(put.find('\r') == std::string::npos && put.find('\n') == std::string::npos);
-  else check(only_pairs(put, 0, put.size()));
+  if (!multiline)
+    check(put.find('\r') == std::string::npos && put.find('\n') == std::string::npos);
+  else
+    check(only_pairs(put, 0, put.size()));
   EditText::Result r = model.replace_selection(put);
 
   const std::string& after = model.text();
@@ -77,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text outside the selection is kept.
   check(after.compare(0, sel_start, before, 0, sel_start) == 0);
   size_t tail = before.size() - sel_end;
-  check(after.size() >= tail && after.compare(after.size() - tail, tail, before, sel_end, tail) == 0);
+  check(after.size() >= tail &&
+        after.compare(after.size() - tail, tail, before, sel_end, tail) == 0);
   // Within the limit, unless the text was longer than it to begin with.
   size_t kept = before.size() - (sel_end - sel_start);
-  if (kept <= static_cast<size_t>(model.limit())) check(after.size() <= static_cast<size_t>(model.limit()));
+  if (kept <= static_cast<size_t>(model.limit()))
+    check(after.size() <= static_cast<size_t>(model.limit()));
   if (r.changed) check(model.can_undo());
   if (stays_utf8) check(model.utf8());
   for (const auto& line : model.lines()) {

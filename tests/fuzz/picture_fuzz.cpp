@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     rc::Picture p = rc::load_picture_data(bytes, "fuzz.pic");
     if (p.width <= 0 || p.height <= 0 || p.width > 4096 || p.height > 4096) std::abort();
-    if (p.pixels.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height)) std::abort();
+    if (p.pixels.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height))
+      std::abort();
   } catch (const rc::Error&) {
   }
   return 0;

@@ -58,10 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   long from = Number(fields.from), to = Number(fields.to), copies = Number(fields.copies);
   long low = static_cast<long>(fields.min_page), high = static_cast<long>(fields.max_page);
   PrintRefusal want = PrintRefusal::None;
-  if (fields.pages && (from < 0 || from < low || from > high)) want = PrintRefusal::From;
-  else if (fields.pages && (to < 0 || to < low || to > high)) want = PrintRefusal::To;
-  else if (fields.pages && from > to) want = PrintRefusal::Order;
-  else if (copies < 1 || copies > 9999) want = PrintRefusal::Copies;
+  if (fields.pages && (from < 0 || from < low || from > high))
+    want = PrintRefusal::From;
+  else if (fields.pages && (to < 0 || to < low || to > high))
+    want = PrintRefusal::To;
+  else if (fields.pages && from > to)
+    want = PrintRefusal::Order;
+  else if (copies < 1 || copies > 9999)
+    want = PrintRefusal::Copies;
 
   PrintChoice choice;
   PrintRefusal got = check_print_fields(fields, &choice);
@@ -73,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read) check(static_cast<long>(n) == Number(*t) && n <= 999999999);
   }
   if (got != PrintRefusal::None) return 0;
-  check(choice.copies >= 1 && choice.copies <= kMaxCopies && static_cast<long>(choice.copies) == copies);
+  check(choice.copies >= 1 && choice.copies <= kMaxCopies &&
+        static_cast<long>(choice.copies) == copies);
   if (fields.pages) {
-    check(choice.from >= fields.min_page && choice.from <= choice.to && choice.to <= fields.max_page);
+    check(choice.from >= fields.min_page && choice.from <= choice.to &&
+          choice.to <= fields.max_page);
     check(static_cast<long>(choice.from) == from && static_cast<long>(choice.to) == to);
   }
   return 0;

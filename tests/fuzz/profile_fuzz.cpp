@@ -42,8 +42,8 @@ std::vector<Entry> all_entries(const Document& doc) {
 void others_unchanged(const std::vector<Entry>& before, const Document& after,
                       std::string_view section, std::string_view key, bool whole_section) {
   for (const Entry& e : before) {
-    bool edited = names_equal(e.section, trim(section)) &&
-                  (whole_section || names_equal(e.key, trim(key)));
+    bool edited =
+        names_equal(e.section, trim(section)) && (whole_section || names_equal(e.key, trim(key)));
     if (!edited) check(value_of(after, e.section, e.key) == e.value);
   }
 }

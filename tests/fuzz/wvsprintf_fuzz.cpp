@@ -19,9 +19,19 @@
 namespace {
 
 const char* const kFormats[] = {
-    "%d", "%lu", "%u", "%s", "%s (%u)", "%s - %s", "%s Access", "%s Bytes (%lu) (EOF:0x%06lX)",
-    "0x%02X (%d)", "0x%04X (%d)", "Can't read EOF mark\ron file '%s'\r\rError Code: %d",
-    "Can't read information on\rfile '%s'\r\rError Code: %d", "Error detected opening\rfile '%s'\r\rError Code: %d",
+    "%d",
+    "%lu",
+    "%u",
+    "%s",
+    "%s (%u)",
+    "%s - %s",
+    "%s Access",
+    "%s Bytes (%lu) (EOF:0x%06lX)",
+    "0x%02X (%d)",
+    "0x%04X (%d)",
+    "Can't read EOF mark\ron file '%s'\r\rError Code: %d",
+    "Can't read information on\rfile '%s'\r\rError Code: %d",
+    "Error detected opening\rfile '%s'\r\rError Code: %d",
     "Error detected locating block 0x%04X\r\rError Code: %d",
     "Error detected reading from block 0x%04X\r\rError Code: %d",
     "Error detected writing to block 0x%04X\r\rError Code: %d",
@@ -31,9 +41,12 @@ const char* const kFormats[] = {
     "The file '%s'\rdoes not contain any data.\r\rSize: %lu bytes",
     "The size of file '%s' has changed since it was opened.\r\rBlock 0x%04X was not written.",
     "Block 0x%04X has been changed by another program since it was read.",
-    "%s(OpenFile): Cannot open file '%s'!", "%s(LoadIcon): Cannot load specified icon! (ID:%lu)",
-    "%s(item): Invalid help item specified! (item:%d)", "Cannot access '%s' information!\r\rError Code: %d",
-    "Can't create %s child window (ID:%d)", "GetString(LoadString): Cannot load string resource (ID:%u)",
+    "%s(OpenFile): Cannot open file '%s'!",
+    "%s(LoadIcon): Cannot load specified icon! (ID:%lu)",
+    "%s(item): Invalid help item specified! (item:%d)",
+    "Cannot access '%s' information!\r\rError Code: %d",
+    "Can't create %s child window (ID:%d)",
+    "GetString(LoadString): Cannot load string resource (ID:%u)",
 };
 constexpr size_t kProgramFormats = sizeof kFormats / sizeof kFormats[0];
 constexpr int kMaxArgs = 6;
@@ -64,17 +77,25 @@ std::vector<char> argument_kinds(const char* f) {
     if (*p != '%') continue;
     ++p;
     while (*p == '-' || *p == '0' || *p == '#' || *p == '+' || *p == ' ') ++p;
-    if (*p == '*') { kinds.push_back('i'); ++p; }
+    if (*p == '*') {
+      kinds.push_back('i');
+      ++p;
+    }
     while (*p >= '0' && *p <= '9') ++p;
     if (*p == '.') {
       ++p;
-      if (*p == '*') { kinds.push_back('i'); ++p; }
+      if (*p == '*') {
+        kinds.push_back('i');
+        ++p;
+      }
       while (*p >= '0' && *p <= '9') ++p;
     }
     if (*p == 'l' || *p == 'L' || *p == 'h') ++p;
     if (!*p) break;
-    if (*p == 's') kinds.push_back('s');
-    else if (strchr("diuxXoc", *p)) kinds.push_back('i');
+    if (*p == 's')
+      kinds.push_back('s');
+    else if (strchr("diuxXoc", *p))
+      kinds.push_back('i');
   }
   return kinds;
 }
@@ -98,8 +119,10 @@ struct Call {
   void go(A... args) {
     if (sizeof...(A) < kinds.size() && sizeof...(A) < kMaxArgs) {
       if constexpr (sizeof...(A) < kMaxArgs) {
-        if (kinds[sizeof...(A)] == 's') go(args..., in.string());
-        else go(args..., in.number());
+        if (kinds[sizeof...(A)] == 's')
+          go(args..., in.string());
+        else
+          go(args..., in.number());
       }
       return;
     }
@@ -115,8 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Input in{data + 1, data + size, {}};
   in.strings.reserve(kMaxArgs + 1);
-  const char* format = data[0] % (kProgramFormats + 1) < kProgramFormats ? kFormats[data[0] % (kProgramFormats + 1)]
-                                                                          : in.string();
+  const char* format = data[0] % (kProgramFormats + 1) < kProgramFormats
+                           ? kFormats[data[0] % (kProgramFormats + 1)]
+                           : in.string();
   std::vector<char> kinds = argument_kinds(format);
   // Formats with more arguments than the program ever passes are left out: there is no
   // way to pass them well-typed.

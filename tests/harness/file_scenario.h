@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "harness.h"
 #include "app/app.h"
+#include "harness.h"
 
 namespace bytana::test {
 

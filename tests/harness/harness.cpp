@@ -1,7 +1,4 @@
 #include "harness.h"
-#include "test_files.h"
-
-#include "wapi/wapi.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "test_files.h"
+#include "wapi/wapi.h"
 
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmdline, int show);
 
@@ -88,9 +88,13 @@ void Scenario::start_with(std::function<int()> program) {
   EXPECT_TRUE(settle(20000)) << "the program did not become idle after start";
 }
 
-bool Scenario::settle(int timeout_ms) { return host_->run_until_idle(timeout_ms); }
+bool Scenario::settle(int timeout_ms) {
+  return host_->run_until_idle(timeout_ms);
+}
 
-bool Scenario::ended() { return host_->has_ended(); }
+bool Scenario::ended() {
+  return host_->has_ended();
+}
 
 bool Scenario::wait_end(int timeout_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -131,7 +135,9 @@ void Scenario::end_program() {
   if (program_.joinable()) program_.join();
 }
 
-void Scenario::push(const win16::host::Event& ev) { host_->push_event(ev); }
+void Scenario::push(const win16::host::Event& ev) {
+  host_->push_event(ev);
+}
 
 void Scenario::key(uint16_t vk, uint8_t mods) {
   host_->push_events(hl::keystroke(host_->active_window(), vk, mods));
@@ -174,9 +180,13 @@ UINT Scenario::menu_state(UINT id) {
   return GetMenuState(menu, id, MF_BYCOMMAND);
 }
 
-std::string Scenario::read_file(const std::string& path) { return slurp(path); }
+std::string Scenario::read_file(const std::string& path) {
+  return slurp(path);
+}
 
-void Scenario::write_file(const std::string& path, const std::string& content) { put(path, content); }
+void Scenario::write_file(const std::string& path, const std::string& content) {
+  put(path, content);
+}
 
 std::string Scenario::screenshot(const std::string& name, HWND window) {
   std::string folder = fs::current_path().string() + "/test-screens";

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "win16/headless.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace bytana::test {

@@ -4,8 +4,8 @@
 // writes each job's document and name into files. The Print dialog lists the queue, a
 // job printed to it arrives whole under the document's name, and with the server
 // stopped the dialog offers only the PDF file printer and a job cannot start.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -109,14 +109,15 @@ struct PrivateCups {
       if (e.path().filename() != "backend")
         fs::create_symlink(e.path(), dir + "/bin/" + e.path().filename().string());
     std::string backend = dir + "/bin/backend/tofile";
-    Scenario::write_file(backend,
-                         "#!/bin/sh\n"
-                         "# Writes the job's document to the file of the device URI, its name beside it.\n"
-                         "if [ $# -eq 0 ]; then echo 'file tofile \"Unknown\" \"To a file\"'; exit 0; fi\n"
-                         "out=\"${DEVICE_URI#tofile:}\"\n"
-                         "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-                         "printf '%s' \"$3\" > \"$out.title\"\n"
-                         "mv \"$out.part\" \"$out\"\n");
+    Scenario::write_file(
+        backend,
+        "#!/bin/sh\n"
+        "# Writes the job's document to the file of the device URI, its name beside it.\n"
+        "if [ $# -eq 0 ]; then echo 'file tofile \"Unknown\" \"To a file\"'; exit 0; fi\n"
+        "out=\"${DEVICE_URI#tofile:}\"\n"
+        "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
+        "printf '%s' \"$3\" > \"$out.title\"\n"
+        "mv \"$out.part\" \"$out\"\n");
     fs::permissions(backend, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
   }
@@ -132,7 +133,8 @@ struct PrivateCups {
       return false;
     }
     setenv("CUPS_SERVER", socket.c_str(), 1);
-    if (run({"lpadmin", "-p", kQueue, "-E", "-v", "tofile:" + out + "/job.pdf", "-m", "raw"}, log) != 0 ||
+    if (run({"lpadmin", "-p", kQueue, "-E", "-v", "tofile:" + out + "/job.pdf", "-m", "raw"},
+            log) != 0 ||
         run({"lpadmin", "-d", kQueue}, log) != 0) {
       why_not = "lpadmin cannot add a queue (see " + log + ")";
       return false;

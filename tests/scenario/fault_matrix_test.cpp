@@ -15,6 +15,7 @@
 // BYTANA_FAULT_STRIDE=k runs every k-th N only (the sanitizer build uses 3); the figures
 // of a run are printed at its end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,12 +25,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "session_oracle.h"
 
-using bytana::test::Scenario;
 using bytana::test::Does;
+using bytana::test::Scenario;
 using bytana::test::Session;
 using win16::host::MOD_CTRL;
 using win16::testing::FailSystemCall;
@@ -44,10 +43,14 @@ struct Fault {
 };
 
 const Fault kFaults[] = {
-    {"EIO once", EIO, false},        {"EIO from then on", EIO, true},
-    {"ENOSPC once", ENOSPC, false},  {"ENOSPC from then on", ENOSPC, true},
-    {"EACCES once", EACCES, false},  {"EACCES from then on", EACCES, true},
-    {"EINTR once", EINTR, false},    {"short once", kShort, false},
+    {"EIO once", EIO, false},
+    {"EIO from then on", EIO, true},
+    {"ENOSPC once", ENOSPC, false},
+    {"ENOSPC from then on", ENOSPC, true},
+    {"EACCES once", EACCES, false},
+    {"EACCES from then on", EACCES, true},
+    {"EINTR once", EINTR, false},
+    {"short once", kShort, false},
     {"short from then on", kShort, true},
 };
 
@@ -132,7 +135,8 @@ void PrintScript(Session& x, const std::function<void()>& arm) {
     x.s->key(VK_RETURN);
   });
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename());
   for (const std::string& name : names)
     EXPECT_EQ(name, "print.pdf") << "a file other than the PDF was left: " << name;
   bool failed = false;
@@ -155,53 +159,75 @@ void PrintScript(Session& x, const std::function<void()>& arm) {
 }
 
 void Arm(int nth, const Fault* fault) {
-  if (fault) FailSystemCall(static_cast<unsigned>(nth), fault->error_number, fault->persistent);
-  else FailSystemCall(0, 0);  // counting only
+  if (fault)
+    FailSystemCall(static_cast<unsigned>(nth), fault->error_number, fault->persistent);
+  else
+    FailSystemCall(0, 0);  // counting only
 }
 
 const std::vector<Script>& Scripts() {
   static const std::vector<Script> scripts = {
-      {"open", [](Session& x, auto arm) { arm(); x.start(); x.edit('a'); x.step([&] { x.s->ctrl('S'); }, Does::Save); }},
-      {"PgDn", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"open",
+       [](Session& x, auto arm) {
+         arm();
+         x.start();
+         x.edit('a');
+         x.step([&] { x.s->ctrl('S'); }, Does::Save);
+       }},
+      {"PgDn",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.step([&] { x.s->key(VK_NEXT); });
          x.edit('b');
          x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
-      {"Ctrl+PgDn", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"Ctrl+PgDn",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.step([&] { x.s->key(VK_NEXT, MOD_CTRL); });
          x.edit('c');
          x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
-      {"Revert", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"Revert",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.edit('d');
          x.step([&] { x.s->ctrl('R'); }, Does::Revert);
          x.edit('e');
          x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
-      {"Save", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"Save",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.edit('f');
          x.step([&] { x.s->ctrl('S'); }, Does::Save);
          x.edit('g');
          x.step([&] { x.s->ctrl('S'); }, Does::Save);
        }},
-      {"leaving a changed record", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"leaving a changed record",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.edit('h');
          x.step([&] { x.s->key(VK_NEXT); });
          x.edit('i');
          x.step([&] { x.s->key(VK_PRIOR); });
        }},
-      {"Close", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"Close",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.edit('j');
          x.step([&] { x.s->ctrl('W'); });
        }},
-      {"Exit", [](Session& x, auto arm) {
-         x.start(); arm();
+      {"Exit",
+       [](Session& x, auto arm) {
+         x.start();
+         arm();
          x.edit('k');
          x.step([&] { x.s->ctrl('Q'); });
        }},
@@ -257,9 +283,13 @@ TEST_P(FaultMatrix, EveryFailedCallLeavesTheFileAsTheModelSays) {
       if (::testing::Test::HasFailure()) return;
     }
   }
-  printf("[ matrix ] %s: %lu calls, %d runs, %lu faults fired, %lu Search Block boxes, %lu print job boxes\n",
-         script.name, calls, runs, fired, search_blocks, print_boxes);
-  if (FailedPrintJobs) printf("[ matrix ] %s: %lu print jobs failed, none left a file\n", script.name, FailedPrintJobs);
+  printf(
+      "[ matrix ] %s: %lu calls, %d runs, %lu faults fired, %lu Search Block boxes, %lu print job "
+      "boxes\n",
+      script.name, calls, runs, fired, search_blocks, print_boxes);
+  if (FailedPrintJobs)
+    printf("[ matrix ] %s: %lu print jobs failed, none left a file\n", script.name,
+           FailedPrintJobs);
   FailedPrintJobs = 0;
 }
 

@@ -11,8 +11,8 @@
 
 #include "app/app.h"
 #include "harness.h"
-#include "win16/commdlg_ids.h"
 #include "view/view.h"
+#include "win16/commdlg_ids.h"
 
 using bytana::test::Scenario;
 

@@ -166,7 +166,7 @@ TEST(Files, AFileTheUserCannotWriteIsOfferedReadOnly) {
       EXPECT_NE(f.doc().FileHandle, 0);
       EXPECT_EQ(f.s->field(ID_MODE), "Read Only Access");
       EXPECT_FALSE(f.s->menu_enabled(CMD_EDITHEX));
-      f.s->type("41");  // nothing happens, not even a beep
+      f.s->type("41");             // nothing happens, not even a beep
       EXPECT_EQ(f.s->beeps(), 1);  // the one before the question
     } else {
       EXPECT_EQ(f.doc().FileHandle, 0);
@@ -215,10 +215,12 @@ TEST(Editing, HexDigitsFillTheHighThenTheLowHalf) {
   f.s->type("G");
   EXPECT_EQ(f.s->beeps(), beeps + 1);
   // The outline of the hex grid is red while typing hex.
-  EXPECT_EQ(win16::testing::client_pixel(f.main(), HexPanel.left + 5 + 24 * 2, HexPanel.top + 4), 0xFF0000u);
+  EXPECT_EQ(win16::testing::client_pixel(f.main(), HexPanel.left + 5 + 24 * 2, HexPanel.top + 4),
+            0xFF0000u);
   f.s->key(VK_ESCAPE);
   EXPECT_EQ(EditMode, EDIT_NONE);
-  EXPECT_EQ(win16::testing::client_pixel(f.main(), HexPanel.left + 5 + 24 * 2, HexPanel.top + 4), 0x000000u);
+  EXPECT_EQ(win16::testing::client_pixel(f.main(), HexPanel.left + 5 + 24 * 2, HexPanel.top + 4),
+            0x000000u);
   f.s->screenshot("hex-editing");
 }
 
@@ -340,9 +342,8 @@ TEST(Navigation, CursorKeysWrapThroughTheRecord) {
     uint16_t key;
     int16_t to;
   } cases[] = {
-      {0, VK_UP, 255},    {1, VK_UP, 240},     {255, VK_DOWN, 0}, {240, VK_DOWN, 1},
-      {255, VK_RIGHT, 0}, {0, VK_LEFT, 255},   {17, VK_UP, 1},    {17, VK_DOWN, 33},
-      {100, VK_HOME, 0},  {100, VK_END, 255},
+      {0, VK_UP, 255},   {1, VK_UP, 240}, {255, VK_DOWN, 0}, {240, VK_DOWN, 1}, {255, VK_RIGHT, 0},
+      {0, VK_LEFT, 255}, {17, VK_UP, 1},  {17, VK_DOWN, 33}, {100, VK_HOME, 0}, {100, VK_END, 255},
   };
   for (const auto& c : cases) {
     MoveCursor(f.main(), c.from);
@@ -361,7 +362,7 @@ TEST(Navigation, ClicksInTheGapsDoNothing) {
     int x, y;
     int16_t cursor;  // -1: unchanged
   } cases[] = {
-      {84, 50, -1}, {88, 50, 8},   {79, 50, 7},   {370, 50, -1}, {383, 50, 8},
+      {84, 50, -1},  {88, 50, 8},    {79, 50, 7},   {370, 50, -1}, {383, 50, 8},
       {20, 160, -1}, {20, 164, 128}, {20, 300, -1}, {600, 50, -1},
   };
   for (const auto& c : cases) {

@@ -58,13 +58,15 @@ class FileInfo : public ::testing::Test {
   // The File Information dialog (not the warning box, which has the same caption).
   HWND info_box() {
     for (HWND w : win16::testing::top_level_windows())
-      if (win16::testing::window_text(w) == "File Information" && GetDlgItem(w, IDC_INFO_NAME)) return w;
+      if (win16::testing::window_text(w) == "File Information" && GetDlgItem(w, IDC_INFO_NAME))
+        return w;
     return 0;
   }
   std::vector<std::string> fields(Scenario& s) {
     HWND box = info_box();
     std::vector<std::string> out;
-    for (int id = IDC_INFO_NAME; id <= IDC_INFO_MODIFIED; ++id) out.push_back(s.text(GetDlgItem(box, id)));
+    for (int id = IDC_INFO_NAME; id <= IDC_INFO_MODIFIED; ++id)
+      out.push_back(s.text(GetDlgItem(box, id)));
     return out;
   }
   // A file in the scenario's folder, last written on that Friday.
@@ -126,7 +128,8 @@ TEST_F(FileInfo, ShowsTheOpenFilesNameFolderSizeAccessAndLastChange) {
   ASSERT_TRUE(button);
   s.click(button, 10, 10);
   ASSERT_TRUE(info_box());
-  s.push(hl::window_event(win16::host::EventType::CloseRequest, win16::testing::host_window(info_box())));
+  s.push(hl::window_event(win16::host::EventType::CloseRequest,
+                          win16::testing::host_window(info_box())));
   s.settle();
   EXPECT_FALSE(info_box());
   s.click(button, 10, 10);
@@ -213,12 +216,15 @@ TEST_F(FileInfo, AnInvalidHandleShowsTheWarningThenTheEmptyBox) {
   });
   HWND warning = 0;
   for (HWND w : win16::testing::top_level_windows())
-    if (win16::testing::window_text(w) == "File Information" && !GetDlgItem(w, IDC_INFO_NAME)) warning = w;
+    if (win16::testing::window_text(w) == "File Information" && !GetDlgItem(w, IDC_INFO_NAME))
+      warning = w;
   ASSERT_TRUE(warning);
   std::vector<std::string> lines;
   for (const auto& t : win16::testing::trace_take())
     if (t.window == warning || GetParent(t.window) == warning) lines.push_back(t.text);
-  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
   EXPECT_TRUE(has("Cannot access 'nofolder.bin' information!")) << ::testing::PrintToString(lines);
   EXPECT_TRUE(has("Error Code: 9")) << ::testing::PrintToString(lines);  // EBADF
   s.key(VK_RETURN);

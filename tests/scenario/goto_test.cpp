@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "harness.h"
 #include "dialogs/record_number.h"
+#include "harness.h"
 #include "view/view.h"
 
 using bytana::test::Scenario;
@@ -44,8 +44,10 @@ struct GotoScenario {
   // Replaces the field's text as a user does: Alt+R puts the focus there, selecting it all.
   void enter(const std::string& text) {
     s->alt('R');
-    if (text.empty()) s->key(VK_DELETE);
-    else s->type(text);
+    if (text.empty())
+      s->key(VK_DELETE);
+    else
+      s->type(text);
   }
   // The lines of the message box with this caption, drawn since the last call.
   std::vector<std::string> box_lines(const std::string& caption) {
@@ -111,7 +113,8 @@ TEST(Goto, TheBaseSwitchWritesTheSameNumberInTheOtherBaseAndIsRememberedOnCancel
   ASSERT_TRUE(g.s->find("Bad Record Number"));
   std::vector<std::string> lines = g.box_lines("Bad Record Number");
   // The box breaks the line at the blank before the long number.
-  EXPECT_TRUE(has(lines, "(1393796574908163946345982392040522594123775)")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(has(lines, "(1393796574908163946345982392040522594123775)"))
+      << ::testing::PrintToString(lines);
   // The refusal shows the number again as the switch showed it.
   g.s->key(VK_RETURN);
   EXPECT_EQ(g.field(), "1393796574908163946345982392040522594123775");
@@ -182,9 +185,9 @@ TEST(Goto, ARefusalAfterASwitchShowsWhatTheSwitchShowedNotAnAbandonedEntry) {
 struct Entry {
   const char* text;
   int16_t hex;
-  int record;          // where it goes, or -1 for refused
-  const char* named;   // the refusal's first line
-  const char* range;   // and its last
+  int record;         // where it goes, or -1 for refused
+  const char* named;  // the refusal's first line
+  const char* range;  // and its last
 };
 
 TEST(Goto, EntriesThatMoveAndEntriesThatAreRefused) {

@@ -125,12 +125,14 @@ TEST_F(HelpMenu, SearchFindsTopicsByKeywordInTheViewersSearchDialog) {
   // A word no keyword begins with chooses the nearest one in order, never the one before.
   s.type("savingz");
   char nearest[64] = "";
-  SendMessage(words, LB_GETTEXT, SendMessage(words, LB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(nearest));
+  SendMessage(words, LB_GETTEXT, SendMessage(words, LB_GETCURSEL, 0, 0),
+              reinterpret_cast<LPARAM>(nearest));
   EXPECT_STREQ(nearest, "scroll bar");
   SendDlgItemMessage(dlg, IDC_HS_WORD, EM_SETSEL, 0, MAKELPARAM(0, -1));
   s.type("mouse w");
   char chosen[64] = "";
-  SendMessage(words, LB_GETTEXT, SendMessage(words, LB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(chosen));
+  SendMessage(words, LB_GETTEXT, SendMessage(words, LB_GETCURSEL, 0, 0),
+              reinterpret_cast<LPARAM>(chosen));
   EXPECT_STREQ(chosen, "mouse wheel");
   s.key(VK_RETURN);  // Show Topics
   s.screenshot("help-search");

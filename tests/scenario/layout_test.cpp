@@ -127,7 +127,8 @@ TEST(Layout, APressedToolbarButtonShowsItsPressedPicture) {
   s.key(VK_SPACE);
   EXPECT_FALSE(s.find("Splash")) << "focus " << GetFocus() << " active " << GetActiveWindow();
   s.ctrl('Q');
-  ASSERT_TRUE(s.wait_end()) << "focus " << GetFocus() << " active " << GetActiveWindow() << " main " << s.main_window();
+  ASSERT_TRUE(s.wait_end()) << "focus " << GetFocus() << " active " << GetActiveWindow() << " main "
+                            << s.main_window();
   EXPECT_FALSE(win16::testing::ctl3d_registered());
 }
 
@@ -158,7 +159,8 @@ TEST(Layout, TheBundledSampleShowsItsFirstRecord) {
   o.settings = "[Options]\nFullName=0\n";
   Scenario s(o);
   std::string path = s.dir() + "/sample.bin";
-  Scenario::write_file(path, Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
+  Scenario::write_file(path,
+                       Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
   s.start_with_command_line(path);
   EXPECT_EQ(s.text(s.main_window()), "SAMPLE.BIN - Bytana");
   EXPECT_EQ(s.field(ID_FILE), "sample.bin");

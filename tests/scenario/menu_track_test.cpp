@@ -182,27 +182,32 @@ TEST_F(MenuTracking, KeyboardNavigation) {
       {"Alt, Enter opens, Enter chooses", {{VK_MENU, 0}, {VK_RETURN, 0}, {VK_RETURN, 0}}, 102},
       {"F10, Right, Down", {{VK_F10, 0}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, 230},
       {"Left wraps to Help", {{'F', MOD_ALT}, {VK_LEFT, 0}, {VK_RETURN, 0}}, 901},
-      {"Right moves the open pop-up", {{'F', MOD_ALT}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
+      {"Right moves the open pop-up",
+       {{'F', MOD_ALT}, {VK_RIGHT, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
        231},
       {"Up wraps to the last item", {{'F', MOD_ALT}, {VK_UP, 0}, {VK_RETURN, 0}}, 199},
       {"letter in the pop-up", {{'F', MOD_ALT}, {'X', 0}}, 199},
       {"letter of another pop-up", {{'V', MOD_ALT}, {'E', 0}}, 314},
       {"letter on the bar", {{VK_MENU, 0}, {'S', 0}, {'N', 0}}, 405},
       {"Esc leaves the bar open",
-       {{'F', MOD_ALT}, {VK_ESCAPE, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}}, 102},
+       {{'F', MOD_ALT}, {VK_ESCAPE, 0}, {VK_DOWN, 0}, {VK_RETURN, 0}},
+       102},
       {"Esc twice leaves", {{'F', MOD_ALT}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, 0},
       {"Alt twice leaves", {{VK_MENU, 0}, {VK_MENU, 0}}, 0},
       {"Alt leaves an open pop-up", {{'E', MOD_ALT}, {VK_MENU, 0}}, 0},
       {"a grayed item is not chosen",
-       {{'F', MOD_ALT}, {'I', 0}, {VK_RETURN, 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}}, 0},
+       {{'F', MOD_ALT}, {'I', 0}, {VK_RETURN, 0}, {VK_ESCAPE, 0}, {VK_ESCAPE, 0}},
+       0},
       {"grayed by Enter neither", {{'V', MOD_ALT}, {'P', 0}, {VK_RETURN, 0}, {VK_MENU, 0}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_seen.clear();
     for (auto [vk, mods] : c.keys) s_.key(vk, mods);
-    if (c.command) EXPECT_EQ(commands(), std::vector<WPARAM>{c.command});
-    else EXPECT_TRUE(commands().empty());
+    if (c.command)
+      EXPECT_EQ(commands(), std::vector<WPARAM>{c.command});
+    else
+      EXPECT_TRUE(commands().empty());
     expect_menu_closed();
   }
 }

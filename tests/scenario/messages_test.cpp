@@ -39,7 +39,8 @@ TEST(Messages, ErrorBoxPutsTheFailedCallOnALineOfItsOwn) {
   ASSERT_TRUE(box);
   auto texts = drawn_in(box);
   EXPECT_TRUE(has(texts, "draw_picture(LoadBitmap)")) << ::testing::PrintToString(texts);
-  EXPECT_TRUE(has(texts, "Cannot load specified picture! (ID:1000)")) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(has(texts, "Cannot load specified picture! (ID:1000)"))
+      << ::testing::PrintToString(texts);
   s.key(VK_RETURN);
   box = s.find("Error");
   ASSERT_TRUE(box);
@@ -75,7 +76,8 @@ TEST(Messages, AskBoxDefaultsAndAskRevert) {
   HWND revert = s.find("Revert to Saved");
   ASSERT_TRUE(revert);
   auto texts = drawn_in(revert);
-  EXPECT_TRUE(has(texts, "The file /DATA/DUMP.BIN has been edited.")) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(has(texts, "The file /DATA/DUMP.BIN has been edited."))
+      << ::testing::PrintToString(texts);
   EXPECT_TRUE(has(texts, "Would you like to discard the changes?"));
   s.key(VK_RETURN);  // the default: Cancel
   ASSERT_TRUE(s.click_button("Revert to Saved", "OK"));

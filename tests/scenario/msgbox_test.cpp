@@ -39,8 +39,8 @@ HWND make_window(const char* title, int x) {
   wc.hbrBackground = COLOR_WINDOW + 1;
   wc.lpszClassName = "BoxOwner";
   RegisterClass(&wc);  // a second call for a second window fails harmlessly
-  return CreateWindow("BoxOwner", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 40, 300, 200, 0, 0,
-                      0, nullptr);
+  return CreateWindow("BoxOwner", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 40, 300, 200, 0, 0, 0,
+                      nullptr);
 }
 
 // Starts a program that shows one box owned by a window and returns the box's answer as
@@ -71,7 +71,9 @@ TEST(MessageBox, ButtonsHaveTheirTextsAndIdsAndTheDefaultHasTheFocus) {
   const Case cases[] = {
       {MB_OK, {{IDOK, "OK"}}, IDOK},
       {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}, IDCANCEL},
-      {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}, IDRETRY},
+      {MB_ABORTRETRYIGNORE,
+       {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}},
+       IDRETRY},
       {MB_YESNOCANCEL, {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}, IDNO},
       {MB_YESNO, {{IDYES, "&Yes"}, {IDNO, "&No"}}, IDNO},
       {MB_RETRYCANCEL, {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}, IDCANCEL},
@@ -141,8 +143,8 @@ TEST(MessageBox, KeysGiveTheAnswerOfTheirButton) {
       {"Right wraps", MB_YESNO, keys({{VK_RIGHT, 0}, {VK_RIGHT, 0}, {VK_RETURN, 0}}), IDYES},
       {"Left wraps", MB_ABORTRETRYIGNORE, keys({{VK_LEFT, 0}, {VK_RETURN, 0}}), IDIGNORE},
       {"Tab", MB_ABORTRETRYIGNORE, keys({{VK_TAB, 0}, {VK_RETURN, 0}}), IDRETRY},
-      {"Shift+Tab", MB_YESNOCANCEL | MB_DEFBUTTON2,
-       keys({{VK_TAB, MOD_SHIFT}, {VK_RETURN, 0}}), IDYES},
+      {"Shift+Tab", MB_YESNOCANCEL | MB_DEFBUTTON2, keys({{VK_TAB, MOD_SHIFT}, {VK_RETURN, 0}}),
+       IDYES},
       {"mnemonic", MB_YESNO, keys({{'N', 0}}), IDNO},
       {"mnemonic with Alt", MB_YESNOCANCEL | MB_DEFBUTTON2, keys({{'Y', MOD_ALT}}), IDYES},
       {"mnemonic of a third button", MB_ABORTRETRYIGNORE, keys({{'I', 0}}), IDIGNORE},
@@ -278,8 +280,9 @@ TEST(MessageBox, TextBreaksAtReturnsAndWrapsWithinFiveEighthsOfTheScreen) {
   // The empty line of "\r\r" is a gap of two line heights.
   int pitch = lines.size() > 2 ? lines[2].y - lines[1].y : 0;
   EXPECT_EQ(lines[1].y - lines[0].y, 2 * pitch);
-  EXPECT_EQ(rest, "Would you like to discard the changes that were made to the record since it "
-                  "was last saved to the disk?");
+  EXPECT_EQ(rest,
+            "Would you like to discard the changes that were made to the record since it "
+            "was last saved to the disk?");
   s.screenshot("wrapped");
   s.key(VK_RETURN);
   EXPECT_EQ(answer(s), IDCANCEL);

@@ -16,7 +16,9 @@ using win16::host::Rect;
 
 namespace {
 
-std::string pattern(size_t n) { return bytana::test::pattern(n, 13, 5); }
+std::string pattern(size_t n) {
+  return bytana::test::pattern(n, 13, 5);
+}
 
 struct PresentScenario {
   Scenario s;
@@ -126,7 +128,8 @@ TEST(Present, ACursorMovePresentsOnlyTheFramesAndFieldsThatChanged) {
     EXPECT_TRUE(ok) << "changed " << r.x << "," << r.y << " " << r.width << "x" << r.height;
   }
   // Far less than the window: a whole present would be its width times its height.
-  EXPECT_LT(area(w.last_changed) * 10, static_cast<long long>(w.desc.inner_width) * w.desc.inner_height);
+  EXPECT_LT(area(w.last_changed) * 10,
+            static_cast<long long>(w.desc.inner_width) * w.desc.inner_height);
   p.expect_host_matches_surface();
   // Moving far (a row down and to the end) is still only those pieces, not their box.
   p.s.key(VK_DOWN);

@@ -1,6 +1,8 @@
 // Printing to the PDF file printer through the program's own Print command: the pages,
 // the range and copies, the texts on the page, the dialogs' keyboard use, cancelling a
 // long job and the faults a job can meet. The PDFs are read back with poppler's tools.
+#include "print/print.h"
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include "app/app.h"
 #include "harness.h"
 #include "run_tool.h"
-#include "print/print.h"
 #include "wapi/wapi.h"
 #include "win16/commdlg_ids.h"
 #include "win16/testing_files.h"
@@ -30,7 +31,9 @@ namespace {
 // Runs a tool that must succeed and returns what it wrote on its standard output.
 using bytana::test::tool_output;
 
-std::string pdf_text(const std::string& pdf) { return tool_output({"pdftotext", "-layout", pdf, "-"}); }
+std::string pdf_text(const std::string& pdf) {
+  return tool_output({"pdftotext", "-layout", pdf, "-"});
+}
 
 std::string pdf_info(const std::string& pdf, const std::string& field) {
   std::string info = tool_output({"pdfinfo", pdf});
@@ -210,8 +213,7 @@ TEST_F(PrintTest, AUtf8FileNameKeepsItsCharactersInTheNameTheClipboardAndThePdf)
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(names_in(out_dir), std::vector<std::string>{"r\xC3\xA9sum\xC3\xA9.pdf"});
   EXPECT_EQ(pdf_info(pdf, "Title"), document);
-  EXPECT_NE(pdf_text(pdf).find("Bytana - " + path), std::string::npos)
-      << pdf_text(pdf);
+  EXPECT_NE(pdf_text(pdf).find("Bytana - " + path), std::string::npos) << pdf_text(pdf);
 }
 
 TEST_F(PrintTest, PagesTwoToTwoHoldRecordsFourToSeven) {
@@ -263,8 +265,9 @@ TEST_F(PrintTest, TheLastRecordOfAShortFilePrintsSixteenRowsWithZerosPastTheEnd)
   EXPECT_NE(text.find("000000: a&b&&c&d AAAAAAAA 61 26 62 26 26 63 26 64"), std::string::npos)
       << text;
   // 1000 bytes end at 0x3E8: the row at 0x3E0 holds 8 letters and 8 zero bytes.
-  EXPECT_NE(text.find("0003E0: AAAAAAAA ........ 41 41 41 41 41 41 41 41   00 00 00 00 00 00 00 00"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("0003E0: AAAAAAAA ........ 41 41 41 41 41 41 41 41   00 00 00 00 00 00 00 00"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("0003F0: ........ ........ 00 00 00 00"), std::string::npos);
 }
@@ -425,7 +428,8 @@ TEST_F(PrintTest, AFullDiskFailsWithTheProgramsBoxesAndLeavesNoFile) {
   s.key(VK_RETURN);
   box = s.find("Bytana");
   ASSERT_TRUE(box);
-  EXPECT_NE(box_text(s, box).find("Can't close the printer job!"), std::string::npos) << box_text(s, box);
+  EXPECT_NE(box_text(s, box).find("Can't close the printer job!"), std::string::npos)
+      << box_text(s, box);
   s.key(VK_RETURN);
   EXPECT_TRUE(s.settle(60000));
   EXPECT_TRUE(names_in(out_dir).empty());

@@ -14,7 +14,8 @@ namespace {
 std::vector<uint32_t> g_seen;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT || msg == WM_USER + 1 || msg == WM_USER + 2 || msg == WM_CHAR || msg == WM_KEYDOWN)
+  if (msg == WM_PAINT || msg == WM_USER + 1 || msg == WM_USER + 2 || msg == WM_CHAR ||
+      msg == WM_KEYDOWN)
     g_seen.push_back(msg == WM_CHAR ? 0x10000u + wp : msg);
   return DefWindowProc(hwnd, msg, wp, lp);
 }

@@ -55,24 +55,35 @@ std::string Act(Session& x, Random& r) {
   x.revert_answer = r.chance(50);
   static const uint16_t kMoves[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END};
   switch (r.below(20)) {
-    case 0: case 1: case 2: {
+    case 0:
+    case 1:
+    case 2: {
       uint16_t vk = kMoves[r.below(6)];
       x.step([&] { s.key(vk); });
       return "move " + std::to_string(vk);
     }
-    case 3: case 4: {
+    case 3:
+    case 4: {
       static const char kHex[] = "0123456789abcdefABCDEFxz";
       std::string typed;
       for (int i = 0, n = 1 + r.below(4); i < n; ++i) typed += kHex[r.below(24)];
-      x.step([&] { s.ctrl('K'); s.type(typed); });
+      x.step([&] {
+        s.ctrl('K');
+        s.type(typed);
+      });
       return "hex " + typed;
     }
-    case 5: case 6: {
+    case 5:
+    case 6: {
       std::string typed;
       // Printable characters only: a control character typed is an accelerator (0x13 is
       // Ctrl+S), which the key actions already cover.
-      for (int i = 0, n = 1 + r.below(4); i < n; ++i) typed += static_cast<char>(0x20 + r.below(224));
-      x.step([&] { s.ctrl('E'); s.type(typed); });
+      for (int i = 0, n = 1 + r.below(4); i < n; ++i)
+        typed += static_cast<char>(0x20 + r.below(224));
+      x.step([&] {
+        s.ctrl('E');
+        s.type(typed);
+      });
       return "characters";
     }
     case 7:
@@ -96,7 +107,8 @@ std::string Act(Session& x, Random& r) {
     case 10: {
       // The scroll bar: a click on its arrows, its track or a drag of the thumb is sent as
       // the scroll bar sends it.
-      static const WPARAM kCodes[] = {SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION, SB_TOP, SB_BOTTOM};
+      static const WPARAM kCodes[] = {SB_LINEUP,        SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
+                                      SB_THUMBPOSITION, SB_TOP,      SB_BOTTOM};
       WPARAM code = kCodes[r.below(7)];
       int pos = r.below(8);
       x.step([&] {
@@ -105,26 +117,38 @@ std::string Act(Session& x, Random& r) {
       });
       return "scroll " + std::to_string(code);
     }
-    case 11: case 12: {
+    case 11:
+    case 12: {
       // Save by its key, its menu item or its toolbar button. The menu is used only where
       // the item can be chosen, so that no menu is left open to take later keys.
       int way = r.below(3);
       if (way == 1 && !s.menu_enabled(CMD_SAVE)) way = 0;
       HWND button = GetDlgItem(main, TOOL_SAVE);
-      x.step([&] {
-        if (way == 0) s.ctrl('S');
-        if (way == 1) { s.alt('F'); s.key('S'); }
-        if (way == 2) s.click(button, 10, 10);
-      }, bytana::test::Does::Save);
+      x.step(
+          [&] {
+            if (way == 0) s.ctrl('S');
+            if (way == 1) {
+              s.alt('F');
+              s.key('S');
+            }
+            if (way == 2) s.click(button, 10, 10);
+          },
+          bytana::test::Does::Save);
       return way == 0 ? "Save (Ctrl+S)" : way == 1 ? "Save (menu)" : "Save (toolbar)";
     }
     case 13: {
       int way = r.below(2);
       if (way == 1 && !s.menu_enabled(CMD_REVERT)) way = 0;
-      x.step([&] {
-        if (way == 0) s.ctrl('R');
-        else { s.alt('F'); s.key('R'); }
-      }, bytana::test::Does::Revert);
+      x.step(
+          [&] {
+            if (way == 0)
+              s.ctrl('R');
+            else {
+              s.alt('F');
+              s.key('R');
+            }
+          },
+          bytana::test::Does::Revert);
       return way == 0 ? "Revert (Ctrl+R)" : "Revert (menu)";
     }
     case 14:
@@ -193,8 +217,8 @@ void RunSession(unsigned seed, unsigned long actions) {
     last = Act(x, r);
     ++totals.actions;
     if (x.open()) ++totals.with_file;
-    std::string what = "seed " + std::to_string(seed) + ", action " + std::to_string(i) + " (" + last +
-                       "); replay with BYTANA_SESSION_SEED=" + std::to_string(seed);
+    std::string what = "seed " + std::to_string(seed) + ", action " + std::to_string(i) + " (" +
+                       last + "); replay with BYTANA_SESSION_SEED=" + std::to_string(seed);
     ASSERT_TRUE(x.s->settle()) << what << ": the program hangs";
     std::string bytes = Scenario::read_file(x.path);
     ASSERT_EQ(bytes.size(), x.model.size()) << what << ": the file's length changed";
@@ -238,6 +262,8 @@ TEST(RandomSessions, TheFileAlwaysHoldsWhatTheUserSaved) {
     }
   }
   if (HasFailure()) return;
-  printf("[ random sessions ] %lu sessions, %lu actions (%lu with the file open), %lu saves, %lu reverts, %lu boxes\n",
-         sessions, totals.actions, totals.with_file, totals.saves, totals.reverts, totals.boxes);
+  printf(
+      "[ random sessions ] %lu sessions, %lu actions (%lu with the file open), %lu saves, %lu "
+      "reverts, %lu boxes\n",
+      sessions, totals.actions, totals.with_file, totals.saves, totals.reverts, totals.boxes);
 }

@@ -226,4 +226,3 @@ TEST(OtherProgram, AFailedReadBeforeTheWriteWritesNothing) {
   EXPECT_FALSE(f.doc().Modified);
   EXPECT_EQ(Scenario::read_file(f.path)[0], 'Q');
 }
-

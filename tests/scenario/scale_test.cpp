@@ -20,7 +20,7 @@ namespace {
 struct Shown {
   HeadlessImage image;  // the main window as the host shows it
   RECT client{}, window{};
-  std::string binary;   // the Binary field
+  std::string binary;  // the Binary field
 };
 
 Shown run_at(int scale) {
@@ -29,7 +29,8 @@ Shown run_at(int scale) {
   o.scale = scale;
   Scenario s(o);
   std::string path = s.dir() + "/sample.bin";
-  Scenario::write_file(path, Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
+  Scenario::write_file(path,
+                       Scenario::read_file(std::string(BYTANA_SOURCE_DIR) + "/samples/sample.bin"));
   s.start_with_command_line(path);
   s.key(VK_RIGHT);
   Shown out;
@@ -143,5 +144,6 @@ TEST(Scale, TheHostCountsInTheProgramsPixelsAtScale2) {
   uint32_t id;
   int hx, hy;
   ASSERT_TRUE(win16::testing::client_to_host(s.main_window(), cell.left, cell.top, id, hx, hy));
-  EXPECT_EQ(im.rgb(2 * hx, 2 * hy), win16::testing::client_pixel(s.main_window(), cell.left, cell.top));
+  EXPECT_EQ(im.rgb(2 * hx, 2 * hy),
+            win16::testing::client_pixel(s.main_window(), cell.left, cell.top));
 }

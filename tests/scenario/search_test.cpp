@@ -1,5 +1,7 @@
 // Searching as a user does it: the Find String and Find Hexadecimal dialogs, Find Next,
 // the search through the file, cancelling it, and its failures.
+#include "search/search.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 
 #include "app/app.h"
 #include "harness.h"
-#include "search/search.h"
 #include "view/view.h"
 #include "win16/testing_files.h"
 
@@ -24,7 +25,9 @@ using win16::host::MOD_SHIFT;
 namespace {
 
 // Bytes that hold no letter and none of the patterns below.
-std::string filler(size_t n) { return std::string(n, '.'); }
+std::string filler(size_t n) {
+  return std::string(n, '.');
+}
 
 std::string with(std::string s, size_t at, const std::string& part) {
   s.replace(at, part.size(), part);
@@ -54,7 +57,8 @@ struct SearchScenario {
   HWND item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
   std::string field(HWND dialog) { return s->text(item(dialog, IDC_FIND_TEXT)); }
   // Opens a Find dialog, replaces the entry by typing and sets the boxes; OK is clicked.
-  void find(UINT id, const std::string& entry, bool from_start, std::optional<bool> ignore_case = {}) {
+  void find(UINT id, const std::string& entry, bool from_start,
+            std::optional<bool> ignore_case = {}) {
     command(id);
     HWND d = dialog(id == CMD_FINDHEX ? "Find Hexadecimal" : "Find String");
     ASSERT_TRUE(d) << "no dialog";
@@ -77,7 +81,9 @@ struct SearchScenario {
   }
 };
 
-bool has(const std::string& all, const std::string& part) { return all.find(part) != std::string::npos; }
+bool has(const std::string& all, const std::string& part) {
+  return all.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -100,13 +106,18 @@ TEST(FindHex, EntriesAreCheckedAndRefusedOnesRefilledWithThePreviousPattern) {
   }
   digits70 = digits68 + "AB";
   const Case cases[] = {
-      {"three digits", "ABC", "Invalid String Length", "Please enter hexadecimal digits in pairs!", ""},
-      {"not a digit", "0G", "Invalid Character", "The character 'G' is not a hexadecimal digit!", ""},
-      {"five characters", "12 34", "Invalid String Length", "Please enter hexadecimal digits in pairs!", ""},
-      {"a blank", "12 345", "Invalid Character", "The character ' ' is not a hexadecimal digit!", ""},
+      {"three digits", "ABC", "Invalid String Length", "Please enter hexadecimal digits in pairs!",
+       ""},
+      {"not a digit", "0G", "Invalid Character", "The character 'G' is not a hexadecimal digit!",
+       ""},
+      {"five characters", "12 34", "Invalid String Length",
+       "Please enter hexadecimal digits in pairs!", ""},
+      {"a blank", "12 345", "Invalid Character", "The character ' ' is not a hexadecimal digit!",
+       ""},
       {"lower case typed", "0d0a", nullptr, nullptr, "\r\n"},
       {"68 digits", digits68, nullptr, nullptr, bytes34},
-      {"70 digits", digits70, "Invalid String Length", "Please enter hexadecimal digits in pairs!", ""},
+      {"70 digits", digits70, "Invalid String Length", "Please enter hexadecimal digits in pairs!",
+       ""},
   };
   SearchScenario f(filler(600));
   // A confirmed pattern first, so that refusals have one to refill.
@@ -126,7 +137,8 @@ TEST(FindHex, EntriesAreCheckedAndRefusedOnesRefilledWithThePreviousPattern) {
     f.s->key(VK_RETURN);  // Enter chooses OK in this field
     if (!c.caption) {
       EXPECT_FALSE(f.dialog("Find Hexadecimal"));
-      EXPECT_EQ(std::string(reinterpret_cast<char*>(f.doc().SearchHex), f.doc().SearchHexLen), c.stored);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(f.doc().SearchHex), f.doc().SearchHexLen),
+                c.stored);
       EXPECT_EQ(f.doc().SearchKind, SEARCH_HEX);
       ASSERT_TRUE(f.close_box("Search"));  // not found
       // Put the first pattern back for the next case.
@@ -253,7 +265,8 @@ TEST(FindDialogs, TheFieldAndButtonsTakeTheVariableSystemFont) {
   HGDIOBJ var = GetStockObject(ANSI_VAR_FONT);
   for (int id : {IDC_FIND_TEXT, IDOK, IDCANCEL})
     EXPECT_EQ(SendMessage(f.item(d, id), WM_GETFONT, 0, 0), static_cast<LRESULT>(var)) << id;
-  EXPECT_NE(SendMessage(f.item(d, IDC_FIND_IGNORECASE), WM_GETFONT, 0, 0), static_cast<LRESULT>(var));
+  EXPECT_NE(SendMessage(f.item(d, IDC_FIND_IGNORECASE), WM_GETFONT, 0, 0),
+            static_cast<LRESULT>(var));
   f.s->key(VK_ESCAPE);
 }
 
@@ -277,35 +290,65 @@ TEST(Search, FindsTheFirstMatchFromWhereTheRulesSayAndNoOther) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {"from the beginning, a match at 0", with(filler(600), 0, "XYZ"), 5,
+      {"from the beginning, a match at 0",
+       with(filler(600), 0, "XYZ"),
+       5,
        {{Step::String, "XYZ", true, false, 0}, {Step::Next, "", false, false, -1}}},
-      {"a dialog right after opening starts at 1", with(filler(600), 0, "XYZ"), 0,
+      {"a dialog right after opening starts at 1",
+       with(filler(600), 0, "XYZ"),
+       0,
        {{Step::String, "XYZ", false, false, -1}, {Step::String, "XYZ", true, false, 0}}},
-      {"overlapping: 41 41 41 in 41 41 41 41", with(filler(600), 100, "AAAA"), 0,
+      {"overlapping: 41 41 41 in 41 41 41 41",
+       with(filler(600), 100, "AAAA"),
+       0,
        {{Step::Hex, "414141", true, false, 100},
         {Step::Next, "", false, false, 101},
         {Step::Next, "", false, false, -1}}},
-      {"inside the first window's last bytes", with(filler(1000), 250, "WXYZ"), 0,
+      {"inside the first window's last bytes",
+       with(filler(1000), 250, "WXYZ"),
+       0,
        {{Step::Hex, "5758595A", true, false, 250}}},
-      {"across the window boundary", with(filler(1000), 253, "WXYZ"), 0,
+      {"across the window boundary",
+       with(filler(1000), 253, "WXYZ"),
+       0,
        {{Step::Hex, "5758595A", true, false, 253}}},
-      {"in the next record", with(filler(1000), 700, "WXYZ"), 0,
+      {"in the next record",
+       with(filler(1000), 700, "WXYZ"),
+       0,
        {{Step::String, "WXYZ", false, false, 700}}},
-      {"ending on the last byte", with(filler(1000), 996, "WXYZ"), 0,
+      {"ending on the last byte",
+       with(filler(1000), 996, "WXYZ"),
+       0,
        {{Step::Hex, "5758595A", true, false, 996}}},
-      {"a file smaller than a window", with(filler(100), 95, "VWXYZ"), 0,
+      {"a file smaller than a window",
+       with(filler(100), 95, "VWXYZ"),
+       0,
        {{Step::String, "VWXYZ", true, false, 95}, {Step::Next, "", false, false, -1}}},
-      {"Ignore Case: abc finds ABC and aBc", with(with(filler(600), 10, "ABC"), 300, "aBc"), 0,
+      {"Ignore Case: abc finds ABC and aBc",
+       with(with(filler(600), 10, "ABC"), 300, "aBc"),
+       0,
        {{Step::String, "abc", true, true, 10}, {Step::Next, "", false, false, 300}}},
-      {"Ignore Case is for ASCII letters only", with(filler(600), 40, "\xC9"), 0,
+      {"Ignore Case is for ASCII letters only",
+       with(filler(600), 40, "\xC9"),
+       0,
        {{Step::String, "\xE9", true, true, -1}}},
-      {"Ignore Case does not change a hex search", with(filler(600), 40, "a"), 0,
+      {"Ignore Case does not change a hex search",
+       with(filler(600), 40, "a"),
+       0,
        {{Step::String, "zz", true, true, -1}, {Step::Hex, "41", true, false, -1}}},
-      {"without Ignore Case the case counts", with(filler(600), 40, "ABC"), 0,
+      {"without Ignore Case the case counts",
+       with(filler(600), 40, "ABC"),
+       0,
        {{Step::String, "abc", true, false, -1}, {Step::String, "ABC", true, false, 40}}},
-      {"Find Next never goes back", with(filler(600), 40, "Q"), 0,
-       {{Step::String, "Q", true, false, 40}, {Step::Next, "", false, false, -1}, {Step::Next, "", false, false, -1}}},
-      {"Find Next with the cursor on the last byte", with(filler(600), 599, "Q"), 599,
+      {"Find Next never goes back",
+       with(filler(600), 40, "Q"),
+       0,
+       {{Step::String, "Q", true, false, 40},
+        {Step::Next, "", false, false, -1},
+        {Step::Next, "", false, false, -1}}},
+      {"Find Next with the cursor on the last byte",
+       with(filler(600), 599, "Q"),
+       599,
        {{Step::Next, "", false, false, -1}}},
   };
   for (const Case& c : cases) {
@@ -338,7 +381,8 @@ TEST(Search, FindsTheFirstMatchFromWhereTheRulesSayAndNoOther) {
         ASSERT_TRUE(f.s->find("Search"));
         std::string text = f.shown();
         bool hex = f.doc().SearchKind == SEARCH_HEX;
-        EXPECT_TRUE(has(text, hex ? "Hexadecimal string not found!" : "ASCII string not found!")) << text;
+        EXPECT_TRUE(has(text, hex ? "Hexadecimal string not found!" : "ASCII string not found!"))
+            << text;
         f.close_box("Search");
         EXPECT_EQ(f.position(), before);
       }
@@ -373,11 +417,14 @@ TEST(Search, EveryMatchIsFoundInTurnAsComparingEachPositionFindsIt) {
       seed = seed * 1103515245u + 12345u;
       ch = alphabet[(seed >> 16) % sizeof alphabet];
     }
-    auto fold = [&](char ch) { return c.ignore_case && ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; };
+    auto fold = [&](char ch) {
+      return c.ignore_case && ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+    };
     std::vector<int32_t> expected;
     for (size_t p = 0; p + c.pattern.size() <= content.size(); ++p) {
       bool same = true;
-      for (size_t i = 0; i < c.pattern.size() && same; ++i) same = fold(content[p + i]) == fold(c.pattern[i]);
+      for (size_t i = 0; i < c.pattern.size() && same; ++i)
+        same = fold(content[p + i]) == fold(c.pattern[i]);
       if (same) expected.push_back(static_cast<int32_t>(p));
     }
     ASSERT_GT(expected.size(), 5u);
@@ -401,8 +448,10 @@ TEST(Search, APatternLongerThanWhatRemainsReadsNothing) {
   MoveCursor(f.main(), 5);
   f.s->settle();
   // Any read of the file would now fail with a box of its own.
-  ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Read, 1, EIO));
-  ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Seek, 1, EIO));
+  ASSERT_TRUE(
+      win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Read, 1, EIO));
+  ASSERT_TRUE(
+      win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Seek, 1, EIO));
   f.s->key(VK_F3);
   EXPECT_FALSE(f.s->find("Search Block"));
   EXPECT_TRUE(f.close_box("Search"));
@@ -429,7 +478,8 @@ TEST(Search, AMatchInAnotherRecordShowsItUnderTheCursorWithEditingOff) {
   // The found byte stands in the cursor frame, drawn in the colour of no editing.
   RECT frame;
   GridFrameRect(&HexGrid, f.doc().Cursor, &frame);
-  uint32_t edge = win16::testing::client_pixel(f.main(), frame.left, (frame.top + frame.bottom) / 2);
+  uint32_t edge =
+      win16::testing::client_pixel(f.main(), frame.left, (frame.top + frame.bottom) / 2);
   EXPECT_NE(edge & 0xFF0000, 0xFF0000u) << std::hex << edge;  // not the red of editing
   f.s->screenshot("found");
   // The toolbar's Find Next button goes on from there.
@@ -547,7 +597,8 @@ TEST(Search, AFailedReadShowsOneBoxAndTheSearchGoesOn) {
   SearchScenario f(content);
   f.find(CMD_FINDHEX, "01", true);
   f.close_box("Search");
-  ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Read, 2, EIO));
+  ASSERT_TRUE(
+      win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Read, 2, EIO));
   f.command(CMD_FINDHEX);
   f.s->type("5758595A");
   f.shown();
@@ -569,7 +620,8 @@ TEST(Search, AWindowWhoseReadFailedIsNotCompared) {
   SearchScenario f(filler(600));
   f.find(CMD_FINDSTRING, "zz", true);
   f.close_box("Search");
-  ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Read, 1, EIO));
+  ASSERT_TRUE(
+      win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Read, 1, EIO));
   f.find(CMD_FINDHEX, "0000", true);
   ASSERT_TRUE(f.close_box("Search Block"));
   ASSERT_TRUE(f.s->find("Search"));
@@ -643,7 +695,8 @@ TEST(Search, ASeekFailureIsReportedWithItsOffset) {
   f.close_box("Search");
   f.command(CMD_FINDSTRING);
   f.s->type("WXYZ");
-  ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Seek, 2, EIO));
+  ASSERT_TRUE(
+      win16::testing::FailFileCall(f.doc().FileHandle, win16::testing::FileCall::Seek, 2, EIO));
   f.shown();
   ASSERT_TRUE(f.s->click_button("Find String", "OK"));
   ASSERT_TRUE(f.s->find("Search Block"));
@@ -665,7 +718,8 @@ TEST(Search, BytesCutBehindTheProgramsBackAreNeverFound) {
   f.s->key(VK_F3);
   ASSERT_TRUE(f.s->find("Search Block"));
   std::string text = f.shown();
-  EXPECT_TRUE(has(text, "Error detected reading from location 0x0000DD")) << text;  // from the byte after the cursor (220)
+  EXPECT_TRUE(has(text, "Error detected reading from location 0x0000DD"))
+      << text;  // from the byte after the cursor (220)
   f.s->key(VK_RETURN);
   EXPECT_FALSE(f.s->find("Search"));
   EXPECT_EQ(f.doc().CurrentRecord, 0);

@@ -6,10 +6,10 @@
 //
 // The signals are real: raised in the test process, they take the way a logout's take,
 // through the layer's handler and its watcher, to the host the harness installed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,8 +41,10 @@ std::string open_file(Scenario& s, const std::string& name, size_t size, char fi
 
 // Ends the session by the signal (0: the desktop's own SessionEnd) and waits for the end.
 void end_session(Scenario& s, int sig) {
-  if (sig) raise(sig);
-  else s.host().session_end();
+  if (sig)
+    raise(sig);
+  else
+    s.host().session_end();
 }
 
 void expect_ended_well(Scenario& s, const std::string& label) {
@@ -82,7 +84,8 @@ TEST(SessionEnd, EndsFromEveryModalLoop) {
        "Bad Record Number", SIGTERM},
       {"a menu", [](Scenario& s) { s.alt('F'); }, "RECORDS.BIN - Bytana", SIGHUP},
       {"the Open dialog", [](Scenario& s) { s.ctrl('O'); }, "Open File as Binary Hex", SIGTERM},
-      {"the Options dialog", [](Scenario& s) { PostMessage(s.main_window(), WM_COMMAND, CMD_OPTIONS, 0); },
+      {"the Options dialog",
+       [](Scenario& s) { PostMessage(s.main_window(), WM_COMMAND, CMD_OPTIONS, 0); },
        "Bytana Options", SIGHUP},
       {"the Print dialog", [](Scenario& s) { s.ctrl('P'); }, "Print", SIGTERM},
       {"the desktop's own logout", [](Scenario&) {}, "RECORDS.BIN - Bytana", 0},
@@ -123,7 +126,8 @@ TEST(SessionEnd, EndsTheBoxesShownBeforeTheMainWindow) {
     ASSERT_TRUE(s.wait_end(5000)) << "the box about the missing file held the program";
     EXPECT_EQ(s.exit_code(), 0);
     // The main window whose creation the box interrupted was never shown.
-    for (const auto& w : s.host().windows()) EXPECT_NE(w.title, "Bytana") << "a window showed on the way out";
+    for (const auto& w : s.host().windows())
+      EXPECT_NE(w.title, "Bytana") << "a window showed on the way out";
     EXPECT_NE(Scenario::read_file(s.settings_path()).find("[DeskTop]"), std::string::npos);
   }
 }
@@ -149,7 +153,8 @@ TEST(SessionEnd, AChangedRecordIsAskedAbout) {
   std::string path = open_file(s, "records.bin", 512);
   s.ctrl('K');
   s.type("41");
-  ASSERT_TRUE(win16::testing::FailFileCall(Editor->Doc.FileHandle, win16::testing::FileCall::Write, 1, EIO));
+  ASSERT_TRUE(win16::testing::FailFileCall(Editor->Doc.FileHandle, win16::testing::FileCall::Write,
+                                           1, EIO));
   raise(SIGTERM);
   s.settle();
   ASSERT_TRUE(s.click_button("File Block Changed", "&Yes"));
@@ -214,7 +219,9 @@ TEST(SessionEnd, CancelsAPrintAndKeepsTheOldPdf) {
       // Yes starts the job; the session ends once the job writes its temporary file.
       s.host().push_events(hl::keystroke(s.host().active_window(), 'Y'));
       auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      auto files = [&] { return std::distance(fs::directory_iterator(out), fs::directory_iterator{}); };
+      auto files = [&] {
+        return std::distance(fs::directory_iterator(out), fs::directory_iterator{});
+      };
       while (files() < 2 && !s.ended() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       ASSERT_EQ(files(), 2) << "the job wrote no temporary file";

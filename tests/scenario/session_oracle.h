@@ -141,7 +141,8 @@ struct Session {
     HWND save = GetDlgItem(main, TOOL_SAVE);
     POINT at = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
     HWND hit = ChildWindowFromPoint(main, at);
-    return hit && hit == save && IsWindowVisible(save) && IsWindowEnabled(save) ? Does::Save : Does::Nothing;
+    return hit && hit == save && IsWindowVisible(save) && IsWindowEnabled(save) ? Does::Save
+                                                                                : Does::Nothing;
   }
 
   // One user step: the action, then its boxes. A confirmed save that reported no failure
@@ -152,7 +153,8 @@ struct Session {
     bool modified = was_open && doc().Modified && !doc().NotRead;
     bool not_read = was_open && doc().NotRead;
     uint16_t record = was_open ? static_cast<uint16_t>(doc().CurrentRecord) : 0;
-    std::string shown = was_open ? std::string(reinterpret_cast<const char*>(doc().RecordBuffer), 256) : "";
+    std::string shown =
+        was_open ? std::string(reinterpret_cast<const char*>(doc().RecordBuffer), 256) : "";
     saw_write_failure = false;
     saved_attempted = false;
     revert_confirmed = false;
@@ -164,7 +166,8 @@ struct Session {
     if (does == Does::Revert && (revert_confirmed || not_read) && open() && !doc().NotRead &&
         doc().CurrentRecord == static_cast<int16_t>(record)) {
       std::string now(reinterpret_cast<const char*>(doc().RecordBuffer), 256);
-      EXPECT_EQ(now, model.substr(at, n) + std::string(256 - n, '\0')) << "record " << record << " after Revert";
+      EXPECT_EQ(now, model.substr(at, n) + std::string(256 - n, '\0'))
+          << "record " << record << " after Revert";
       EXPECT_FALSE(doc().Modified) << "record " << record << " after Revert";
       ++reverts;
     }

@@ -26,8 +26,8 @@ TEST(Settings, APositionLeftOfTheScreenIsWrittenUnsignedAndReadBackSigned) {
   s.ctrl('Q');
   ASSERT_TRUE(s.wait_end());
   std::string ini = Scenario::read_file(s.settings_path());
-  for (const char* want : {"; kept as it is", "Left=65532", "Colour=blue", "[Other Program]", "Key=Value",
-                           "Warnings=0", "Author="})
+  for (const char* want : {"; kept as it is", "Left=65532", "Colour=blue", "[Other Program]",
+                           "Key=Value", "Warnings=0", "Author="})
     EXPECT_NE(ini.find(want), std::string::npos) << want << " in\n" << ini;
 }
 
@@ -37,8 +37,8 @@ TEST(Settings, APositionLeftOfTheScreenIsWrittenUnsignedAndReadBackSigned) {
 TEST(Settings, APositionBeyondSixteenBitsOrWhollyOffTheScreenStartsOnTheScreen) {
   struct Case {
     const char* desktop;
-    int left, top;            // where the window starts
-    const char* written[3];   // and what is written back
+    int left, top;           // where the window starts
+    const char* written[3];  // and what is written back
   } cases[] = {
       {"Left=10\nTop=99999\nShow=99999\n", 10, 20, {"Top=20", "Left=10", "Show=1"}},
       {"Left=70000\nTop=30\n", 10, 30, {"Top=30", "Left=10", "Show=1"}},
@@ -63,7 +63,8 @@ TEST(Settings, APositionBeyondSixteenBitsOrWhollyOffTheScreenStartsOnTheScreen) 
     s.ctrl('Q');
     ASSERT_TRUE(s.wait_end());
     std::string ini = Scenario::read_file(s.settings_path());
-    for (const char* want : c.written) EXPECT_NE(ini.find(std::string(want) + "\n"), std::string::npos) << want << " in\n" << ini;
+    for (const char* want : c.written)
+      EXPECT_NE(ini.find(std::string(want) + "\n"), std::string::npos) << want << " in\n" << ini;
   }
 }
 

@@ -1,9 +1,10 @@
 // Start-up, the command states with no file, ending, the second instance, Always on Top.
-#include <gtest/gtest.h>
-#include <set>
-#include <sys/file.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <set>
 
 #include "app/app.h"
 #include "harness.h"
@@ -13,8 +14,8 @@ using bytana::test::ScenarioOptions;
 
 namespace {
 
-const UINT kAllCommands[] = {102, 103, 104, 110, 113, 121, 133, 199, 230, 231, 240, 310, 311,
-                             312, 313, 314, 399, 402, 403, 405, 901, 902, 903, 999};
+const UINT kAllCommands[] = {102, 103, 104, 110, 113, 121, 133, 199, 230, 231, 240, 310,
+                             311, 312, 313, 314, 399, 402, 403, 405, 901, 902, 903, 999};
 
 }  // namespace
 
@@ -54,9 +55,9 @@ TEST(Startup, CtrlQEndsWithCodeZeroAndWritesTheSettings) {
   ASSERT_TRUE(s.wait_end());
   EXPECT_EQ(s.exit_code(), 0);
   std::string ini = Scenario::read_file(s.settings_path());
-  for (const char* want : {"[DeskTop]", "Top=20", "Left=10", "Show=1", "[Options]", "FullName=1",
-                           "ReadOnly=0", "TopMost=0", "Warnings=1", "[Application]",
-                           "Program=Bytana for Windows", "Version=v1.5"})
+  for (const char* want :
+       {"[DeskTop]", "Top=20", "Left=10", "Show=1", "[Options]", "FullName=1", "ReadOnly=0",
+        "TopMost=0", "Warnings=1", "[Application]", "Program=Bytana for Windows", "Version=v1.5"})
     EXPECT_NE(ini.find(want), std::string::npos) << want << " missing in\n" << ini;
   std::string win_ini = Scenario::read_file(s.win_ini_path());
   EXPECT_NE(win_ini.find("[Quietwater Tools]"), std::string::npos) << win_ini;

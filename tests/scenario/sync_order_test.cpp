@@ -85,7 +85,8 @@ TEST_F(SyncOrder, ASavedRecordIsSyncedBeforeTheSaveIsDone) {
   ASSERT_TRUE(win16::testing::FailFileCall(f.doc().FileHandle, FileCall::Flush, 1, EIO));
   f.s->ctrl('S');
   ASSERT_TRUE(f.dismiss("Write File Block"));
-  EXPECT_EQ(calls_in(folder, "-"), (Calls{"write record.bin", "write record.bin", "fdatasync record.bin"}));
+  EXPECT_EQ(calls_in(folder, "-"),
+            (Calls{"write record.bin", "write record.bin", "fdatasync record.bin"}));
   std::string model = pattern(1000);
   model[0] = 'A';
   EXPECT_EQ(Scenario::read_file(f.path), model);
@@ -145,7 +146,8 @@ TEST_F(SyncOrder, APrintedPdfIsSyncedBeforeItIsPutInPlace) {
     ASSERT_GT(EndPage(pd.hDC), 0);
   }
   ASSERT_GT(EndDoc(pd.hDC), 0);
-  EXPECT_EQ(calls_in(dir, ".order.pdf."), (Calls{"write tmp", "fdatasync tmp", "rename tmp -> order.pdf"}));
+  EXPECT_EQ(calls_in(dir, ".order.pdf."),
+            (Calls{"write tmp", "fdatasync tmp", "rename tmp -> order.pdf"}));
   EXPECT_EQ(Scenario::read_file(pdf).compare(0, 5, "%PDF-"), 0);
   DeleteDC(pd.hDC);
   GlobalFree(pd.hDevMode);

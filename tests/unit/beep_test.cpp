@@ -2,6 +2,8 @@
 // server): every beep is counted, and nothing is written on standard error. Where one
 // opens (SDL's dummy driver, which plays into nothing at a real device's pace), it is
 // closed again once the beep has played, with every thread that it started.
+#include "host/sdl/beep.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-#include "host/sdl/beep.h"
 
 namespace {
 
@@ -66,11 +66,13 @@ TEST(Beeper, ADeviceClosesWithItsThreadsOnceTheBeepHasPlayed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(left));
     for (int i = 0; i < 50 && beeper.audible(); ++i) {
       beeper.close_when_played();
-      if (beeper.audible()) std::this_thread::sleep_for(std::chrono::milliseconds(beeper.ms_until_played() + 1));
+      if (beeper.audible())
+        std::this_thread::sleep_for(std::chrono::milliseconds(beeper.ms_until_played() + 1));
     }
     EXPECT_FALSE(beeper.audible()) << "round " << round;
     EXPECT_EQ(beeper.ms_until_played(), -1);
-    EXPECT_EQ(thread_count(), before) << "round " << round << ": a thread of the audio path is left";
+    EXPECT_EQ(thread_count(), before)
+        << "round " << round << ": a thread of the audio path is left";
   }
   EXPECT_EQ(beeper.count(), 2);
   unsetenv("SDL_AUDIODRIVER");

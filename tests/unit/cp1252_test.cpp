@@ -2,6 +2,8 @@
 // conversion, and the rules for what the code page leaves out. Then the one rule for
 // what a string's bytes are, through the parts that ask it without a window: the
 // conversions, GDI's choice of reading and the case functions.
+#include "kernel/cp1252.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "gdi/gdi_internal.h"
-#include "kernel/cp1252.h"
 #include "text_cases.h"
 #include "win16.h"
 
@@ -93,7 +94,7 @@ std::string oracle_case(const std::string& utf8, bool upper) {
 }
 
 Reading reading_of_case(const TextCase& c) {
-  return c.reading == Bytes::Ascii ? Reading::Ascii
+  return c.reading == Bytes::Ascii  ? Reading::Ascii
          : c.reading == Bytes::Utf8 ? Reading::Utf8
                                     : Reading::Cp1252;
 }
@@ -129,11 +130,14 @@ TEST(Cp1252, ConvertsBothWays) {
   };
   const Case cases[] = {
       {"abc", "abc"},
-      {"caf\xC3\xA9", "caf\xE9"},              // é
-      {"\xE2\x82\xAC" "5", "\x80" "5"},        // €
-      {"\xE2\x84\xA2", "\x99"},                // ™
-      {"\xC5\xB8", "\x9F"},                    // Ÿ
-      {"\xC2\x81", "\x81"},                    // an undefined byte keeps its value
+      {"caf\xC3\xA9", "caf\xE9"},  // é
+      {"\xE2\x82\xAC"
+       "5",
+       "\x80"
+       "5"},                     // €
+      {"\xE2\x84\xA2", "\x99"},  // ™
+      {"\xC5\xB8", "\x9F"},      // Ÿ
+      {"\xC2\x81", "\x81"},      // an undefined byte keeps its value
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utf8_to_cp1252(c.utf8), c.ansi) << c.utf8;
@@ -142,7 +146,10 @@ TEST(Cp1252, ConvertsBothWays) {
   // Outside the code page, and ill-formed UTF-8 (a lone continuation byte, an overlong
   // slash, a truncated sequence).
   EXPECT_EQ(utf8_to_cp1252("x\xE4\xB8\xADy"), "x?y");
-  EXPECT_EQ(utf8_to_cp1252("\x80" "a\xC0\xAF" "b\xE2\x82"), "?a??b?");
+  EXPECT_EQ(utf8_to_cp1252("\x80"
+                           "a\xC0\xAF"
+                           "b\xE2\x82"),
+            "?a??b?");
   EXPECT_EQ(unicode_to_cp1252(0x4E2D), 0);
   EXPECT_EQ(unicode_to_cp1252(0xE9), 0xE9);
 }
@@ -192,12 +199,12 @@ TEST(OneTextRule, APartReadsAsItsWholeTextAndAnInsertionFitsItsText) {
     const char* want;
   };
   const Case cases[] = {
-      {"\xE9", Reading::Utf8, "\xC3\xA9"},           // é typed into a UTF-8 name
+      {"\xE9", Reading::Utf8, "\xC3\xA9"},  // é typed into a UTF-8 name
       {"\xE9", Reading::Cp1252, "\xE9"},
       {"\xE9", Reading::Ascii, "\xE9"},
-      {"\xC3\xA9", Reading::Cp1252, "\xE9"},           // a UTF-8 é into a cp1252 text
-      {"\xC3\xA9", Reading::Ascii, "\xC3\xA9"},       // a program's bytes stay as given
-      {"\xE6\x97\xA5", Reading::Cp1252, "?"},          // as Windows gives it to such a program
+      {"\xC3\xA9", Reading::Cp1252, "\xE9"},            // a UTF-8 é into a cp1252 text
+      {"\xC3\xA9", Reading::Ascii, "\xC3\xA9"},         // a program's bytes stay as given
+      {"\xE6\x97\xA5", Reading::Cp1252, "?"},           // as Windows gives it to such a program
       {"\xC0\xAF", Reading::Utf8, "\xC3\x80\xC2\xAF"},  // ill-formed: cp1252
       {"plain", Reading::Utf8, "plain"},
   };

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 class DateTime : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new std::string(fs::temp_directory_path() / ("bytana-datetime-" + std::to_string(getpid())));
+    dir_ = new std::string(fs::temp_directory_path() /
+                           ("bytana-datetime-" + std::to_string(getpid())));
     fs::create_directories(*dir_ + "/win16");
     setenv("XDG_CONFIG_HOME", dir_->c_str(), 1);
   }
@@ -197,7 +198,8 @@ bool make_german_locale(const std::string& folder) {
   std::string out = folder + "/de_DE.UTF-8";
   const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", out.c_str(), nullptr};
   pid_t pid;
-  if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+  if (posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return false;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(out + "/LC_TIME");
@@ -205,7 +207,8 @@ bool make_german_locale(const std::string& folder) {
 
 TEST_F(DateTime, TheNamesAreEnglishWhateverTheUsersLocale) {
   std::string folder = *dir_ + "/locales";
-  ASSERT_TRUE(make_german_locale(folder)) << "localedef and the de_DE source (Debian package locales) are needed";
+  ASSERT_TRUE(make_german_locale(folder))
+      << "localedef and the de_DE source (Debian package locales) are needed";
   setenv("LOCPATH", folder.c_str(), 1);
   setenv("LANG", "de_DE.UTF-8", 1);
   ASSERT_TRUE(setlocale(LC_ALL, ""));

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "win16/headless.h"
-#include "kernel/resources.h"
 #include "control_test.h"
+#include "kernel/resources.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "win16/headless.h"
 #include "control_test.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {
@@ -55,8 +55,10 @@ class DragDrop : public ::testing::Test {
     ASSERT_TRUE(RegisterClass(&wc));
     top_ = CreateWindow("DropTarget", "Target", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20,
                         300, 200, 0, 0, 0, nullptr);
-    child_ = CreateWindow("DropTarget", "", WS_CHILD | WS_VISIBLE, 150, 100, 100, 50, top_, 0, 0, nullptr);
-    plain_ = CreateWindow("STATIC", "label", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, top_, 0, 0, nullptr);
+    child_ = CreateWindow("DropTarget", "", WS_CHILD | WS_VISIBLE, 150, 100, 100, 50, top_, 0, 0,
+                          nullptr);
+    plain_ = CreateWindow("STATIC", "label", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, top_, 0, 0,
+                          nullptr);
     pump();
     g_received.clear();
   }
@@ -98,7 +100,8 @@ TEST_F(DragDrop, OnlyAWindowThatAcceptsFilesGetsThemAndTheHostAdvertisesItsWindo
   drop(plain_, 5, 5, {"/tmp/a b.bin", "/tmp/\xC3\xA9t\xC3\xA9.bin"});
   ASSERT_EQ(g_received.size(), 1u);
   EXPECT_EQ(g_received[0].hwnd, top_);
-  EXPECT_EQ(g_received[0].files, (std::vector<std::string>{"/tmp/a b.bin", "/tmp/\xC3\xA9t\xC3\xA9.bin"}));
+  EXPECT_EQ(g_received[0].files,
+            (std::vector<std::string>{"/tmp/a b.bin", "/tmp/\xC3\xA9t\xC3\xA9.bin"}));
   EXPECT_EQ(g_received[0].point.x, 15);
   EXPECT_EQ(g_received[0].point.y, 15);
   EXPECT_TRUE(g_received[0].in_client);
@@ -160,8 +163,8 @@ TEST_F(DragDrop, QueriesOfAHandleThatIsNoDropAndShortBuffers) {
   wc.lpfnWndProc = Local::proc;
   wc.lpszClassName = "ShortTarget";
   ASSERT_TRUE(RegisterClass(&wc));
-  HWND w = CreateWindow("ShortTarget", "Short", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20, 200,
-                        100, 0, 0, 0, nullptr);
+  HWND w = CreateWindow("ShortTarget", "Short", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20,
+                        200, 100, 0, 0, 0, nullptr);
   DragAcceptFiles(w, TRUE);
   drop(w, 10, 10, {"/tmp/longer-name.bin"});
   EXPECT_EQ(copied, 5u);

@@ -1,4 +1,6 @@
 // The style painter, pixel by pixel on an image surface.
+#include "user/draw3d.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -6,9 +8,8 @@
 #include <string>
 
 #include "gdi/gdi_internal.h"
-#include "user/draw3d.h"
-#include "win16/testing.h"
 #include "win16.h"
+#include "win16/testing.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "control_test.h"
-#include "win16/headless.h"
 #include "user/controls/controls.h"
 #include "user/controls/edit_text.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {
@@ -51,51 +51,143 @@ TEST(EditModel, EditingAndMovingTheCaret) {
     int anchor, caret;
   };
   const Case cases[] = {
-      {"typing inserts at the caret", false, "", {{Type, "ab"}, {Go, "", EditMove::Home}, {Type, "x"}},
-       "xab", 1, 1},
-      {"typing replaces the selection", false, "hello world", {{Select, "", EditMove::Left, 0, 5}, {Type, "bye"}},
-       "bye world", 3, 3},
+      {"typing inserts at the caret",
+       false,
+       "",
+       {{Type, "ab"}, {Go, "", EditMove::Home}, {Type, "x"}},
+       "xab",
+       1,
+       1},
+      {"typing replaces the selection",
+       false,
+       "hello world",
+       {{Select, "", EditMove::Left, 0, 5}, {Type, "bye"}},
+       "bye world",
+       3,
+       3},
       {"backspace at the start does nothing", false, "ab", {{Back}}, "ab", 0, 0},
-      {"backspace and delete", false, "abcd",
-       {{Go, "", EditMove::Finish}, {Back}, {Go, "", EditMove::Home}, {Del}}, "bc", 0, 0},
-      {"delete takes the selection", false, "abcd", {{Select, "", EditMove::Left, 1, 3}, {Del}}, "ad", 1, 1},
-      {"a line break is one character", true, "a\r\nb",
-       {{Go, "", EditMove::Finish}, {Go, "", EditMove::Left}, {Back}}, "ab", 1, 1},
-      {"delete before a line break joins the lines", true, "a\r\nb",
-       {{Go, "", EditMove::Right}, {Del}}, "ab", 1, 1},
-      {"shift+home selects to the line start", true, "one\r\ntwo",
-       {{Go, "", EditMove::Finish}, {GoShift, "", EditMove::Home}}, "one\r\ntwo", 8, 5},
-      {"left collapses a selection to its start", false, "abcdef",
-       {{Select, "", EditMove::Left, 1, 4}, {Go, "", EditMove::Left}}, "abcdef", 1, 1},
-      {"right collapses a selection to its end", false, "abcdef",
-       {{Select, "", EditMove::Left, 4, 1}, {Go, "", EditMove::Right}}, "abcdef", 4, 4},
-      {"shift+right grows from the caret", false, "abcdef",
+      {"backspace and delete",
+       false,
+       "abcd",
+       {{Go, "", EditMove::Finish}, {Back}, {Go, "", EditMove::Home}, {Del}},
+       "bc",
+       0,
+       0},
+      {"delete takes the selection",
+       false,
+       "abcd",
+       {{Select, "", EditMove::Left, 1, 3}, {Del}},
+       "ad",
+       1,
+       1},
+      {"a line break is one character",
+       true,
+       "a\r\nb",
+       {{Go, "", EditMove::Finish}, {Go, "", EditMove::Left}, {Back}},
+       "ab",
+       1,
+       1},
+      {"delete before a line break joins the lines",
+       true,
+       "a\r\nb",
+       {{Go, "", EditMove::Right}, {Del}},
+       "ab",
+       1,
+       1},
+      {"shift+home selects to the line start",
+       true,
+       "one\r\ntwo",
+       {{Go, "", EditMove::Finish}, {GoShift, "", EditMove::Home}},
+       "one\r\ntwo",
+       8,
+       5},
+      {"left collapses a selection to its start",
+       false,
+       "abcdef",
+       {{Select, "", EditMove::Left, 1, 4}, {Go, "", EditMove::Left}},
+       "abcdef",
+       1,
+       1},
+      {"right collapses a selection to its end",
+       false,
+       "abcdef",
+       {{Select, "", EditMove::Left, 4, 1}, {Go, "", EditMove::Right}},
+       "abcdef",
+       4,
+       4},
+      {"shift+right grows from the caret",
+       false,
+       "abcdef",
        {{Go, "", EditMove::Right}, {GoShift, "", EditMove::Right}, {GoShift, "", EditMove::Right}},
-       "abcdef", 1, 3},
-      {"end of a line stops before the break", true, "abc\r\nde", {{Go, "", EditMove::End}},
-       "abc\r\nde", 3, 3},
-      {"down keeps the column", true, "abcd\r\nxy\r\nlonger",
+       "abcdef",
+       1,
+       3},
+      {"end of a line stops before the break",
+       true,
+       "abc\r\nde",
+       {{Go, "", EditMove::End}},
+       "abc\r\nde",
+       3,
+       3},
+      {"down keeps the column",
+       true,
+       "abcd\r\nxy\r\nlonger",
        {{Go, "", EditMove::End}, {Go, "", EditMove::Down}, {Go, "", EditMove::Down}},
-       "abcd\r\nxy\r\nlonger", 14, 14},
-      {"up from the first line stays", true, "abc\r\nd",
-       {{Go, "", EditMove::Right}, {Go, "", EditMove::Up}}, "abc\r\nd", 1, 1},
-      {"word right goes to the next word", false, "one two  three",
-       {{Go, "", EditMove::WordRight}, {Go, "", EditMove::WordRight}}, "one two  three", 9, 9},
-      {"word left goes to the word start", false, "one two",
-       {{Go, "", EditMove::Finish}, {Go, "", EditMove::WordLeft}}, "one two", 4, 4},
-      {"select all and replace", false, "old", {{Select, "", EditMove::Left, 0, -1}, {Type, "new"}}, "new", 3, 3},
+       "abcd\r\nxy\r\nlonger",
+       14,
+       14},
+      {"up from the first line stays",
+       true,
+       "abc\r\nd",
+       {{Go, "", EditMove::Right}, {Go, "", EditMove::Up}},
+       "abc\r\nd",
+       1,
+       1},
+      {"word right goes to the next word",
+       false,
+       "one two  three",
+       {{Go, "", EditMove::WordRight}, {Go, "", EditMove::WordRight}},
+       "one two  three",
+       9,
+       9},
+      {"word left goes to the word start",
+       false,
+       "one two",
+       {{Go, "", EditMove::Finish}, {Go, "", EditMove::WordLeft}},
+       "one two",
+       4,
+       4},
+      {"select all and replace",
+       false,
+       "old",
+       {{Select, "", EditMove::Left, 0, -1}, {Type, "new"}},
+       "new",
+       3,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditText t = model(c.start, c.multi);
     for (const Step& s : c.steps) {
       switch (s.op) {
-        case Type: t.replace_selection(s.arg); break;
-        case Back: t.erase_back(); break;
-        case Del: t.erase_forward(); break;
-        case Go: t.move(s.how, false); break;
-        case GoShift: t.move(s.how, true); break;
-        case Select: t.set_selection(s.a, s.b); break;
+        case Type:
+          t.replace_selection(s.arg);
+          break;
+        case Back:
+          t.erase_back();
+          break;
+        case Del:
+          t.erase_forward();
+          break;
+        case Go:
+          t.move(s.how, false);
+          break;
+        case GoShift:
+          t.move(s.how, true);
+          break;
+        case Select:
+          t.set_selection(s.a, s.b);
+          break;
       }
     }
     EXPECT_EQ(t.text(), c.text);
@@ -170,7 +262,10 @@ TEST(EditModel, LettersChangeCaseAsAnsiUpperAndLowerChangeThem) {
     const char* text;
   };
   const Case cases[] = {
-      {EditCase::Upper, {"a", "b", "\xE9", "1", "\xFF"}, "AB\xC9" "1\x9F"},
+      {EditCase::Upper,
+       {"a", "b", "\xE9", "1", "\xFF"},
+       "AB\xC9"
+       "1\x9F"},
       {EditCase::Upper, {"mixed Case \xE0"}, "MIXED CASE \xC0"},
       {EditCase::Lower, {"ABC", "\xC9"}, "abc\xE9"},
       {EditCase::None, {"aB\xE9"}, "aB\xE9"},
@@ -198,7 +293,8 @@ TEST(EditModel, GetTextCountsTheTerminatingNul) {
     int copied;
     const char* text;
   };
-  const Case cases[] = {{1, 0, ""}, {3, 2, "he"}, {5, 4, "hell"}, {6, 5, "hello"}, {100, 5, "hello"}};
+  const Case cases[] = {
+      {1, 0, ""}, {3, 2, "he"}, {5, 4, "hell"}, {6, 5, "hello"}, {100, 5, "hello"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     char buf[128];
@@ -265,8 +361,8 @@ TEST(EditModel, LinesBreakAtLineBreaksAndWrapAtBlanks) {
       {"no wrap without a width", 0, {{0, 23, 23}}},
       {"aaa bbb ccc", 5, {{0, 3, 4}, {4, 3, 8}, {8, 3, 11}}},
       {"aaa bbb ccc", 7, {{0, 7, 8}, {8, 3, 11}}},
-      {"abcdefgh", 3, {{0, 3, 3}, {3, 3, 6}, {6, 2, 8}}},   // a long word breaks at the edge
-      {"ab   cd", 4, {{0, 2, 5}, {5, 2, 7}}},               // blanks hang past the edge
+      {"abcdefgh", 3, {{0, 3, 3}, {3, 3, 6}, {6, 2, 8}}},  // a long word breaks at the edge
+      {"ab   cd", 4, {{0, 2, 5}, {5, 2, 7}}},              // blanks hang past the edge
       {"ab cd\r\nefgh ij", 4, {{0, 2, 3}, {3, 2, 7}, {7, 4, 12}, {12, 2, 14}}},
   };
   for (const Case& c : cases) {
@@ -410,8 +506,8 @@ class EditField : public bytana::test::ControlTest {
   }
 
   HWND field(DWORD style, const char* text = "", int width = 200, int height = 24) {
-    HWND e = CreateWindow("EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10, width, height, parent_,
-                          7, 0, nullptr);
+    HWND e = CreateWindow("EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10, width, height,
+                          parent_, 7, 0, nullptr);
     EXPECT_TRUE(e);
     SetFocus(e);
     pump();
@@ -510,8 +606,10 @@ TEST_F(EditField, ClipboardKeysGoThroughTheDesktopClipboard) {
       {"one line of a paste", 0, "", 0, 0, "one\ntwo", 'V', MOD_CTRL, "one", "one\ntwo"},
       {"paste converts case", ES_UPPERCASE, "", 0, 0, "low", 'V', MOD_CTRL, "LOW", "low"},
       {"read-only copies but keeps", ES_READONLY, "keep", 0, -1, "", 'X', MOD_CTRL, "keep", "keep"},
-      {"read-only takes no paste", ES_READONLY, "keep", 4, 4, "more", 'V', MOD_CTRL, "keep", "more"},
-      {"a password is not copied", ES_PASSWORD, "secret", 0, -1, "old", 'C', MOD_CTRL, "secret", "old"},
+      {"read-only takes no paste", ES_READONLY, "keep", 4, 4, "more", 'V', MOD_CTRL, "keep",
+       "more"},
+      {"a password is not copied", ES_PASSWORD, "secret", 0, -1, "old", 'C', MOD_CTRL, "secret",
+       "old"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // OpenFile and the _l* / _h* functions on real files in a temporary folder.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -17,8 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "test_files.h"
 #include "win16.h"
@@ -70,8 +69,10 @@ class Files : public ::testing::Test {
         if (n == "." || n == "..") continue;
         std::string p = dir + "/" + n;
         struct stat st;
-        if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) rmdir(p.c_str());
-        else unlink(p.c_str());
+        if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+          rmdir(p.c_str());
+        else
+          unlink(p.c_str());
       }
       closedir(d);
     }
@@ -209,20 +210,36 @@ Held hold(Holder kind, const std::string& path) {
   Held h;
   auto ofd = [&](int mode, short type) {
     h.fd = ::open(path.c_str(), mode);
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     EXPECT_EQ(fcntl(h.fd, F_OFD_SETLK, &fl), 0);
   };
   OFSTRUCT of;
   switch (kind) {
-    case Holder::FlockEx: h.fd = ::open(path.c_str(), O_RDONLY); EXPECT_EQ(flock(h.fd, LOCK_EX), 0); break;
-    case Holder::FlockSh: h.fd = ::open(path.c_str(), O_RDONLY); EXPECT_EQ(flock(h.fd, LOCK_SH), 0); break;
-    case Holder::OfdWrite: ofd(O_RDWR, F_WRLCK); break;
-    case Holder::OfdRead: ofd(O_RDONLY, F_RDLCK); break;
-    case Holder::OurExclusive: h.handle = OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_EXCLUSIVE); break;
-    case Holder::OurDenyWrite: h.handle = OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_DENY_WRITE); break;
-    case Holder::OurCompat: h.handle = OpenFile(path.c_str(), &of, OF_READ); break;
+    case Holder::FlockEx:
+      h.fd = ::open(path.c_str(), O_RDONLY);
+      EXPECT_EQ(flock(h.fd, LOCK_EX), 0);
+      break;
+    case Holder::FlockSh:
+      h.fd = ::open(path.c_str(), O_RDONLY);
+      EXPECT_EQ(flock(h.fd, LOCK_SH), 0);
+      break;
+    case Holder::OfdWrite:
+      ofd(O_RDWR, F_WRLCK);
+      break;
+    case Holder::OfdRead:
+      ofd(O_RDONLY, F_RDLCK);
+      break;
+    case Holder::OurExclusive:
+      h.handle = OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_EXCLUSIVE);
+      break;
+    case Holder::OurDenyWrite:
+      h.handle = OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_DENY_WRITE);
+      break;
+    case Holder::OurCompat:
+      h.handle = OpenFile(path.c_str(), &of, OF_READ);
+      break;
   }
   EXPECT_TRUE(h.fd >= 0 || h.handle != HFILE_ERROR);
   return h;
@@ -235,28 +252,29 @@ void release(Held& h) {
 
 TEST_F(Files, ShareModesAgainstOtherHolders) {
   const UINT kExclRW = OF_READWRITE | OF_SHARE_EXCLUSIVE, kExclRO = OF_READ | OF_SHARE_EXCLUSIVE,
-             kCompatRO = OF_READ, kCompatRW = OF_READWRITE, kDenyWriteRO = OF_READ | OF_SHARE_DENY_WRITE;
+             kCompatRO = OF_READ, kCompatRW = OF_READWRITE,
+             kDenyWriteRO = OF_READ | OF_SHARE_DENY_WRITE;
   struct {
     Holder holder;
     UINT style;
     bool refused;
   } cases[] = {
-      {Holder::FlockEx, kExclRW, true},       {Holder::FlockEx, kExclRO, true},
-      {Holder::FlockEx, kCompatRO, true},     {Holder::FlockEx, kDenyWriteRO, true},
-      {Holder::FlockSh, kExclRW, true},       {Holder::FlockSh, kExclRO, true},
-      {Holder::FlockSh, kCompatRW, false},    {Holder::FlockSh, kDenyWriteRO, false},
-      {Holder::OfdWrite, kExclRW, true},      {Holder::OfdWrite, kExclRO, true},
-      {Holder::OfdWrite, kCompatRO, true},    {Holder::OfdWrite, kDenyWriteRO, true},
-      {Holder::OfdRead, kExclRW, true},       {Holder::OfdRead, kCompatRW, true},
-      {Holder::OfdRead, kCompatRO, false},    {Holder::OfdRead, kDenyWriteRO, false},
-      {Holder::OurExclusive, kExclRO, true},  {Holder::OurExclusive, kCompatRO, true},
-      {Holder::OurDenyWrite, kExclRW, true},  {Holder::OurDenyWrite, kCompatRW, true},
+      {Holder::FlockEx, kExclRW, true},         {Holder::FlockEx, kExclRO, true},
+      {Holder::FlockEx, kCompatRO, true},       {Holder::FlockEx, kDenyWriteRO, true},
+      {Holder::FlockSh, kExclRW, true},         {Holder::FlockSh, kExclRO, true},
+      {Holder::FlockSh, kCompatRW, false},      {Holder::FlockSh, kDenyWriteRO, false},
+      {Holder::OfdWrite, kExclRW, true},        {Holder::OfdWrite, kExclRO, true},
+      {Holder::OfdWrite, kCompatRO, true},      {Holder::OfdWrite, kDenyWriteRO, true},
+      {Holder::OfdRead, kExclRW, true},         {Holder::OfdRead, kCompatRW, true},
+      {Holder::OfdRead, kCompatRO, false},      {Holder::OfdRead, kDenyWriteRO, false},
+      {Holder::OurExclusive, kExclRO, true},    {Holder::OurExclusive, kCompatRO, true},
+      {Holder::OurDenyWrite, kExclRW, true},    {Holder::OurDenyWrite, kCompatRW, true},
       {Holder::OurDenyWrite, kCompatRO, false}, {Holder::OurDenyWrite, kDenyWriteRO, false},
-      {Holder::OurCompat, kExclRO, true},     {Holder::OurCompat, kCompatRW, false},
+      {Holder::OurCompat, kExclRO, true},       {Holder::OurCompat, kCompatRW, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "holder " << static_cast<int>(c.holder) << " style 0x"
-                                    << std::hex << c.style);
+    SCOPED_TRACE(testing::Message()
+                 << "holder " << static_cast<int>(c.holder) << " style 0x" << std::hex << c.style);
     Held held = hold(c.holder, path);
     int before = open_descriptors();
     OFSTRUCT of;
@@ -432,8 +450,9 @@ TEST_F(Files, InjectedFaultsFailTheNthCall) {
     int error_number;
     UINT code;
   } cases[] = {
-      {FileCall::Seek, 1, EIO, 25},  {FileCall::Seek, 3, ENOSPC, 39}, {FileCall::Read, 2, EIO, 30},
-      {FileCall::Write, 1, ENOSPC, 39}, {FileCall::Write, 3, EIO, 29}, {FileCall::Flush, 1, EIO, 29},
+      {FileCall::Seek, 1, EIO, 25},  {FileCall::Seek, 3, ENOSPC, 39},
+      {FileCall::Read, 2, EIO, 30},  {FileCall::Write, 1, ENOSPC, 39},
+      {FileCall::Write, 3, EIO, 29}, {FileCall::Flush, 1, EIO, 29},
   };
   const std::string want = pattern(300);
   for (const auto& c : cases) {
@@ -447,10 +466,18 @@ TEST_F(Files, InjectedFaultsFailTheNthCall) {
     for (unsigned i = 1; i <= c.nth + 1; ++i) {
       bool failed = false;
       switch (c.call) {
-        case FileCall::Seek: failed = _llseek(h, 16 * i, 0) == -1; break;
-        case FileCall::Read: failed = _lread(h, buf, 16) == 0xFFFF; break;
-        case FileCall::Write: failed = _lwrite(h, "WWWW", 4) == 0xFFFF; break;
-        case FileCall::Flush: failed = !Win16FlushFile(h); break;
+        case FileCall::Seek:
+          failed = _llseek(h, 16 * i, 0) == -1;
+          break;
+        case FileCall::Read:
+          failed = _lread(h, buf, 16) == 0xFFFF;
+          break;
+        case FileCall::Write:
+          failed = _lwrite(h, "WWWW", 4) == 0xFFFF;
+          break;
+        case FileCall::Flush:
+          failed = !Win16FlushFile(h);
+          break;
       }
       EXPECT_EQ(failed, i == c.nth) << "call " << i;
       if (i == c.nth) {

@@ -16,9 +16,9 @@ std::vector<COLORREF> drawn(const std::string& utf8) {
   HDC dc = CreateCompatibleDC(0);
   HBITMAP bm = CreateCompatibleBitmap(dc, 40, 24);
   HGDIOBJ old_bm = SelectObject(dc, bm);
-  HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                          "MS Sans Serif");
+  HFONT font =
+      CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
   HGDIOBJ old_font = SelectObject(dc, font);
   RECT all{0, 0, 40, 24};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

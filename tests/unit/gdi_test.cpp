@@ -3,18 +3,18 @@
 // capabilities, objects and the text trace.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
-#include <unistd.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/text.h"
-#include "win16/testing.h"
 #include "win16.h"
+#include "win16/testing.h"
 
 namespace {
 
@@ -578,9 +578,7 @@ TEST(GdiBitmaps, BitBltSrccopyCopiesOnlyWhatLiesOnBothSurfacesInsideTheClip) {
     HGDIOBJ old = SelectObject(mem, bmp);
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 16; ++x) SetPixel(mem, x, y, source_color(x, y));
-    auto clipped = [&](int x, int y) {
-      return c.two_piece_clip && !((x < 6) || (y >= 9));
-    };
+    auto clipped = [&](int x, int y) { return c.two_piece_clip && !((x < 6) || (y >= 9)); };
     if (c.two_piece_clip) {
       HRGN left = CreateRectRgn(0, 0, 6, H), bottom = CreateRectRgn(0, 9, W, H);
       CombineRgn(left, left, bottom, RGN_OR);
@@ -588,14 +586,15 @@ TEST(GdiBitmaps, BitBltSrccopyCopiesOnlyWhatLiesOnBothSurfacesInsideTheClip) {
       DeleteObject(left);
       DeleteObject(bottom);
     }
-    ASSERT_TRUE(BitBlt(cv.dc, c.x, c.y, c.w, c.h, c.same_surface ? cv.dc : mem, c.sx, c.sy, SRCCOPY));
+    ASSERT_TRUE(
+        BitBlt(cv.dc, c.x, c.y, c.w, c.h, c.same_surface ? cv.dc : mem, c.sx, c.sy, SRCCOPY));
     int sw = c.same_surface ? W : 16, sh = c.same_surface ? H : 12;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         int u = c.sx + (x - c.x), v = c.sy + (y - c.y);
         bool copied = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && u >= 0 && u < sw &&
                       v >= 0 && v < sh && !clipped(x, y);
-        uint32_t want = !copied ? before[y * W + x]
+        uint32_t want = !copied          ? before[y * W + x]
                         : c.same_surface ? before[v * W + u]
                                          : pixel_of(source_color(u, v));
         ASSERT_EQ(cv.px(x, y), want) << x << "," << y;
@@ -973,7 +972,8 @@ TEST(GdiText, GdisOwnGlyphsArePixelForPixelWhatCairoDraws) {
     cairo_surface_mark_dirty(cv->surface);
     win16::gdi::glyph_blit = blit;
     HFONT sans = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-    HFONT big = CreateFont(-22, 0, 0, 0, FW_BOLD, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    HFONT big =
+        CreateFont(-22, 0, 0, 0, FW_BOLD, 1, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
     const char* text = "Wafer jig 0x2A (42) \xC9t\xE9 \xA9 fj";
     int n = static_cast<int>(std::strlen(text));
     int y = 2;
@@ -1007,8 +1007,8 @@ TEST(GdiText, GdisOwnGlyphsArePixelForPixelWhatCairoDraws) {
       RECT line{static_cast<int16_t>(100 + row), static_cast<int16_t>(30 + 14 * row), 290,
                 static_cast<int16_t>(44 + 14 * row)};
       const char* digits = row % 2 ? "0x0003 (3)  Offset" : "4D 5A 90 00 03 00 00 00";
-      ExtTextOut(cv->dc, line.left, line.top, ETO_CLIPPED, &line, digits, static_cast<UINT>(std::strlen(digits)),
-                 nullptr);
+      ExtTextOut(cv->dc, line.left, line.top, ETO_CLIPPED, &line, digits,
+                 static_cast<UINT>(std::strlen(digits)), nullptr);
     }
     SelectClipRgn(cv->dc, 0);
     SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
@@ -1041,13 +1041,13 @@ TEST(Damage, KeepsApartWhatLiesApartAndMergesWhatOverlaps) {
   d.add(10, 10, 20, 20);
   d.add(100, 10, 110, 20);  // far away: a piece of its own
   EXPECT_EQ(d.rects().size(), 2u);
-  d.add(12, 12, 14, 14);    // inside the first: nothing new
+  d.add(12, 12, 14, 14);  // inside the first: nothing new
   EXPECT_EQ(d.rects().size(), 2u);
-  d.add(15, 15, 105, 16);   // reaches both: the three become one
+  d.add(15, 15, 105, 16);  // reaches both: the three become one
   ASSERT_EQ(d.rects().size(), 1u);
   RECT joined{10, 10, 110, 20};
   EXPECT_TRUE(EqualRect(&d.rects()[0], &joined));
-  d.add(5, 5, 5, 50);       // empty
+  d.add(5, 5, 5, 50);  // empty
   EXPECT_EQ(d.rects().size(), 1u);
   d.clear();
   EXPECT_TRUE(d.empty());
@@ -1070,7 +1070,8 @@ TEST(Damage, ManyPiecesStayFewAndNeverOverlapAndCoverEverything) {
   for (const RECT& a : added) {
     bool covered = false;
     for (const RECT& r : rs)
-      covered = covered || (r.left <= a.left && r.top <= a.top && r.right >= a.right && r.bottom >= a.bottom);
+      covered = covered ||
+                (r.left <= a.left && r.top <= a.top && r.right >= a.right && r.bottom >= a.bottom);
     EXPECT_TRUE(covered) << a.left << "," << a.top;
   }
 }

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "win16/headless.h"
 #include "control_test.h"
-#include "win16.h"
-#include "win16/testing.h"
 #include "help/help_topics.h"
+#include "win16.h"
+#include "win16/headless.h"
+#include "win16/testing.h"
 
 namespace {
 
@@ -226,7 +226,8 @@ TEST(HelpText, LinksKeywordsAndIdsOfAHelpFile) {
 // link leads to a topic of the file, and every topic can be reached from the contents.
 TEST(HelpText, BytanasHelpFileLinksOnlyToTopicsItHas) {
   std::vector<win16::help::Topic> topics;
-  ASSERT_TRUE(win16::help::read_help_file(std::string(BYTANA_SOURCE_DIR) + "/res/help/bytana.hlp", topics));
+  ASSERT_TRUE(
+      win16::help::read_help_file(std::string(BYTANA_SOURCE_DIR) + "/res/help/bytana.hlp", topics));
   ASSERT_GE(topics.size(), 13u);
   EXPECT_EQ(topics[0].id, "contents");
   std::vector<std::vector<int>> edges(topics.size());
@@ -234,7 +235,8 @@ TEST(HelpText, BytanasHelpFileLinksOnlyToTopicsItHas) {
     SCOPED_TRACE(topics[i].title);
     EXPECT_FALSE(topics[i].id.empty());
     EXPECT_GE(topics[i].keywords.size(), 3u);
-    EXPECT_EQ(win16::help::topic_by_id(topics, topics[i].id), static_cast<int>(i)) << "Id used twice";
+    EXPECT_EQ(win16::help::topic_by_id(topics, topics[i].id), static_cast<int>(i))
+        << "Id used twice";
     for (const std::string& line : topics[i].lines)
       for (const auto& span : win16::help::parse_spans(line)) {
         if (span.link.empty()) continue;
@@ -252,7 +254,8 @@ TEST(HelpText, BytanasHelpFileLinksOnlyToTopicsItHas) {
     for (int to : edges[t])
       if (!seen[to]) seen[to] = true, todo.push_back(to);
   }
-  for (size_t i = 0; i < topics.size(); ++i) EXPECT_TRUE(seen[i]) << topics[i].title << " is reached from nowhere";
+  for (size_t i = 0; i < topics.size(); ++i)
+    EXPECT_TRUE(seen[i]) << topics[i].title << " is reached from nowhere";
   // The topics the manual must have.
   for (const char* id : {"window", "opening", "moving", "editing", "saving", "searching", "goto",
                          "printing", "options", "fileinfo", "keys", "files"})
@@ -364,13 +367,27 @@ void* operator new(size_t n) {
   if (void* p = malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return malloc(n ? n : 1); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return malloc(n ? n : 1); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete(void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
+void* operator new[](size_t n) {
+  return operator new(n);
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  return malloc(n ? n : 1);
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  return malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept {
+  free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  free(p);
+}
+void operator delete[](void* p) noexcept {
+  free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  free(p);
+}
 #pragma GCC diagnostic pop
 
 TEST(HelpFile, MemoryFollowsTheFilesSizeAndALargeFileIsRefused) {

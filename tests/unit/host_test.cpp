@@ -1,5 +1,7 @@
 // The two hosts: the headless host's screen, input and lockstep, the SDL host's key and
 // text conversions, and one run of the SDL host against a real X server.
+#include "win16/host.h"
+
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,9 +22,8 @@
 #include <thread>
 #include <tuple>
 
-#include "win16/headless.h"
-#include "win16/host.h"
 #include "host/sdl/keymap.h"
+#include "win16/headless.h"
 #include "win16/user.h"
 
 extern char** environ;
@@ -64,8 +65,8 @@ TEST(SdlKeymap, MapsKeysToVirtualKeys) {
   };
   const Case cases[] = {
       {SDL_SCANCODE_A, SDLK_a, 0, 'A', 0x1E, false},
-      {SDL_SCANCODE_Q, SDLK_a, 0, 'A', 0x10, false},       // AZERTY: the layout's letter
-      {SDL_SCANCODE_C, 0x0441, 0, 'C', 0x2E, false},       // Cyrillic: the US position
+      {SDL_SCANCODE_Q, SDLK_a, 0, 'A', 0x10, false},  // AZERTY: the layout's letter
+      {SDL_SCANCODE_C, 0x0441, 0, 'C', 0x2E, false},  // Cyrillic: the US position
       {SDL_SCANCODE_1, SDLK_AMPERSAND, 0, '1', 0x02, false},
       {SDL_SCANCODE_0, SDLK_0, 0, '0', 0x0B, false},
       {SDL_SCANCODE_F1, SDLK_F1, 0, VK_F1, 0x3B, false},
@@ -120,11 +121,11 @@ TEST(SdlKeymap, CharactersOfKeysWithoutText) {
       {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 27},
       {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, 0},  // TranslateMessage's business
       {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT, 0},
-      {SDL_SCANCODE_F, SDLK_f, KMOD_LALT, 'f'},           // menu mnemonics
+      {SDL_SCANCODE_F, SDLK_f, KMOD_LALT, 'f'},  // menu mnemonics
       {SDL_SCANCODE_F, SDLK_f, KMOD_LALT | KMOD_LSHIFT, 'F'},
       {SDL_SCANCODE_2, SDLK_2, KMOD_LALT, '2'},
       {SDL_SCANCODE_F, SDLK_f, KMOD_LCTRL, 0},
-      {SDL_SCANCODE_F, SDLK_f, 0, 0},                     // SDL's text brings it
+      {SDL_SCANCODE_F, SDLK_f, 0, 0},  // SDL's text brings it
       {SDL_SCANCODE_DELETE, SDLK_DELETE, 0, 0},
   };
   for (const Case& c : cases) {
@@ -157,7 +158,8 @@ TEST(HeadlessHost, KeepsPresentedPixels) {
   ASSERT_EQ(image.width, 7);
   ASSERT_EQ(image.height, 5);
   for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(image.at(x, y), 0xFF000000u | (x << 16) | (y << 8) | (x * y));
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(image.at(x, y), 0xFF000000u | (x << 16) | (y << 8) | (x * y));
   }
   ASSERT_EQ(host.windows().size(), 1u);
   EXPECT_TRUE(host.windows()[0].presented);
@@ -180,10 +182,10 @@ TEST(HeadlessHost, ComposesScreenInZOrder) {
   EXPECT_EQ(screen.rgb(300, 230), 0x008080u);  // desktop
   EXPECT_EQ(screen.rgb(100, 80), 0x00FF00u);   // the topmost window stays above the active one
   EXPECT_EQ(screen.rgb(15, 35), 0xFF0000u);
-  EXPECT_EQ(screen.rgb(10, 10), 0x000000u);    // border
-  EXPECT_EQ(screen.rgb(13, 15), 0x000080u);    // active caption
-  EXPECT_EQ(screen.rgb(63, 45), 0xC0C0C0u);    // inactive caption
-  EXPECT_EQ(screen.rgb(20, 29), 0x000000u);    // the line under the caption
+  EXPECT_EQ(screen.rgb(10, 10), 0x000000u);  // border
+  EXPECT_EQ(screen.rgb(13, 15), 0x000080u);  // active caption
+  EXPECT_EQ(screen.rgb(63, 45), 0xC0C0C0u);  // inactive caption
+  EXPECT_EQ(screen.rgb(20, 29), 0x000000u);  // the line under the caption
 
   // A window owned by Alpha comes up with it, above it; the topmost one stays on top.
   WindowDesc cd = framed(20, 100, 50, 30, "Gamma");
@@ -267,23 +269,29 @@ TEST(HeadlessInput, KeystrokesAndTypedText) {
     return out;
   };
   const auto D = EventType::KeyDown, U = EventType::KeyUp;
-  EXPECT_EQ(keys(keystroke(1, 'S', MOD_CTRL)),
-            (std::vector<K>{{D, VK_CONTROL, MOD_CTRL, 0}, {D, 'S', MOD_CTRL, 0},
-                            {U, 'S', MOD_CTRL, 0}, {U, VK_CONTROL, 0, 0}}));
-  EXPECT_EQ(keys(keystroke(1, VK_MENU)), (std::vector<K>{{D, VK_MENU, MOD_ALT, 0}, {U, VK_MENU, 0, 0}}));
-  EXPECT_EQ(keys(type_text(1, "a?\r\n\xE9")),
-            (std::vector<K>{{D, 'A', 0, 'a'}, {U, 'A', 0, 0},
-                            {D, VK_SHIFT, MOD_SHIFT, 0}, {D, 0xBF, MOD_SHIFT, '?'},
-                            {U, 0xBF, MOD_SHIFT, 0}, {U, VK_SHIFT, 0, 0},
-                            {D, VK_RETURN, 0, 13}, {U, VK_RETURN, 0, 0},
-                            {D, 0, 0, 0xE9}}));
+  EXPECT_EQ(keys(keystroke(1, 'S', MOD_CTRL)), (std::vector<K>{{D, VK_CONTROL, MOD_CTRL, 0},
+                                                               {D, 'S', MOD_CTRL, 0},
+                                                               {U, 'S', MOD_CTRL, 0},
+                                                               {U, VK_CONTROL, 0, 0}}));
+  EXPECT_EQ(keys(keystroke(1, VK_MENU)),
+            (std::vector<K>{{D, VK_MENU, MOD_ALT, 0}, {U, VK_MENU, 0, 0}}));
+  EXPECT_EQ(keys(type_text(1, "a?\r\n\xE9")), (std::vector<K>{{D, 'A', 0, 'a'},
+                                                              {U, 'A', 0, 0},
+                                                              {D, VK_SHIFT, MOD_SHIFT, 0},
+                                                              {D, 0xBF, MOD_SHIFT, '?'},
+                                                              {U, 0xBF, MOD_SHIFT, 0},
+                                                              {U, VK_SHIFT, 0, 0},
+                                                              {D, VK_RETURN, 0, 13},
+                                                              {U, VK_RETURN, 0, 0},
+                                                              {D, 0, 0, 0xE9}}));
   std::vector<Event> dbl = click(3, 5, 6, 2, true);
   ASSERT_EQ(dbl.size(), 2u);
   EXPECT_EQ(dbl[0].type, EventType::MouseDown);
   EXPECT_TRUE(dbl[0].double_click);
   EXPECT_EQ(dbl[0].buttons, 2);  // the right button, down
   EXPECT_EQ(dbl[1].buttons, 0);
-  EXPECT_EQ(std::make_tuple(dbl[1].window, dbl[1].x, dbl[1].y, dbl[1].button), std::make_tuple(3u, 5, 6, 2));
+  EXPECT_EQ(std::make_tuple(dbl[1].window, dbl[1].x, dbl[1].y, dbl[1].button),
+            std::make_tuple(3u, 5, 6, 2));
 }
 
 // --- lockstep ----------------------------------------------------------------------------
@@ -458,8 +466,8 @@ class XServer {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                          "800x600x24", nullptr};
+    const char* argv[] = {"Xvfb",     "-displayfd", "3", "-nolisten",  "tcp",
+                          "-noreset", "-screen",    "0", "800x600x24", nullptr};
     int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);

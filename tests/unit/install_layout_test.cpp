@@ -41,7 +41,8 @@ class InstallLayout : public ::testing::Test {
   }
   std::string found(const std::string& path, UINT style = OF_READ | OF_EXIST | OF_SEARCH) {
     OFSTRUCT of;
-    if (OpenFile(path.c_str(), &of, style) == HFILE_ERROR) return "(error " + std::to_string(of.nErrCode) + ")";
+    if (OpenFile(path.c_str(), &of, style) == HFILE_ERROR)
+      return "(error " + std::to_string(of.nErrCode) + ")";
     return of.szPathName;
   }
   std::string dir;

@@ -1,6 +1,6 @@
 // The instance lock: where it is kept, and that nothing planted there is followed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,8 +156,16 @@ TEST_F(LockFolders, APrivateFolderNameTakenByAnotherUserIsNotUsed) {
     const char* what;
     std::function<void()> make;
   } cases[] = {
-      {"another user's folder", [&] { mkdir(own.c_str(), 0700); chown(own.c_str(), kNobody, kNobody); }},
-      {"our folder open to others", [&] { mkdir(own.c_str(), 0700); chmod(own.c_str(), 0777); }},
+      {"another user's folder",
+       [&] {
+         mkdir(own.c_str(), 0700);
+         chown(own.c_str(), kNobody, kNobody);
+       }},
+      {"our folder open to others",
+       [&] {
+         mkdir(own.c_str(), 0700);
+         chmod(own.c_str(), 0777);
+       }},
       {"a link to a private folder", [&] { symlink(ours_elsewhere.c_str(), own.c_str()); }},
   };
   for (const Case& c : cases) {

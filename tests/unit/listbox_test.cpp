@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "control_test.h"
-#include "win16/headless.h"
 #include "user/controls/list_controls.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {
@@ -41,7 +41,6 @@ class ListControls : public bytana::test::ControlTest {
     make_parent("ListParent", parent_proc, "Lists", 40, 40, 400, 300);
     g_notices.clear();
   }
-
 
   HWND make_list(DWORD style, int height = 100) {
     HWND lb = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | style, 10, 10, 150, height,
@@ -378,7 +377,8 @@ TEST_F(ListControls, TheWheelScrollsAListAndADroppedListWithoutChoosing) {
   std::vector<std::string> names;
   for (int i = 0; i < 30; ++i) names.push_back("item " + std::to_string(100 + i));
   HWND lb = make_list(LBS_NOTIFY | WS_VSCROLL, 80);
-  for (const std::string& n : names) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+  for (const std::string& n : names)
+    SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
   SendMessage(lb, LB_SETCURSEL, 1, 0);
   auto wheel = [&](HWND over, int notches) {
     uint32_t id;

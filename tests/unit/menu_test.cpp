@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "win16/headless.h"
 #include "control_test.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {
@@ -17,7 +17,9 @@ namespace hl = win16::host::headless;
 using win16::host::MOD_CTRL;
 using win16::host::MOD_SHIFT;
 
-HINSTANCE program_instance() { return bytana::test::test_task("menu_test"); }
+HINSTANCE program_instance() {
+  return bytana::test::test_task("menu_test");
+}
 
 std::string menu_string(HMENU menu, UINT id, UINT flags) {
   char buf[128];
@@ -83,15 +85,15 @@ TEST(Menu, EnableAndCheckReturnThePreviousState) {
       {false, bar, 110, MF_BYCOMMAND | MF_ENABLED, MF_GRAYED | MF_DISABLED, 0},
       {true, bar, 399, MF_BYCOMMAND | MF_CHECKED, MF_UNCHECKED, MF_CHECKED},
       {true, bar, 399, MF_BYCOMMAND | MF_CHECKED, MF_CHECKED, MF_CHECKED},
-      {true, view, 7, MF_BYPOSITION | MF_UNCHECKED, MF_CHECKED, 0},    // 399 by position
+      {true, view, 7, MF_BYPOSITION | MF_UNCHECKED, MF_CHECKED, 0},        // 399 by position
       {false, view, 2, MF_BYPOSITION | MF_GRAYED, MF_ENABLED, MF_GRAYED},  // 311 by position
       {false, bar, 777, MF_BYCOMMAND | MF_GRAYED, -1, 0},
       {true, view, 8, MF_BYPOSITION | MF_CHECKED, -1, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "id " << s.id << " flags " << s.flags);
-    int prev = s.check ? CheckMenuItem(s.menu, s.id, s.flags)
-                       : EnableMenuItem(s.menu, s.id, s.flags);
+    int prev =
+        s.check ? CheckMenuItem(s.menu, s.id, s.flags) : EnableMenuItem(s.menu, s.id, s.flags);
     EXPECT_EQ(prev, s.previous);
     if (s.previous < 0) continue;
     UINT id = (s.flags & MF_BYPOSITION) ? GetMenuItemID(s.menu, s.id) : s.id;
@@ -220,12 +222,12 @@ TEST_F(Accelerators, KeysOfTheTableGiveTheirCommands) {
     UINT command;  // 0: no accelerator, the key reaches the window
   };
   const Case cases[] = {
-      {'O', MOD_CTRL, 102},      {'Q', MOD_CTRL, 199},      {'W', MOD_CTRL, 104},
-      {'T', MOD_CTRL, 399},      {VK_F2, 0, 403},           {VK_F3, 0, 405},
-      {VK_ESCAPE, 0, 240},       {VK_PRIOR, 0, 312},        {VK_PRIOR, MOD_CTRL, 311},
-      {VK_NEXT, 0, 313},         {VK_NEXT, MOD_CTRL, 314},  {VK_F2, MOD_SHIFT, 0},
-      {VK_F2, MOD_CTRL, 0},      {VK_PRIOR, MOD_SHIFT, 0},  {'O', 0, 0},
-      {'O', MOD_SHIFT, 0},       {'Z', MOD_CTRL, 0},        {VK_F4, 0, 0},
+      {'O', MOD_CTRL, 102}, {'Q', MOD_CTRL, 199},     {'W', MOD_CTRL, 104},
+      {'T', MOD_CTRL, 399}, {VK_F2, 0, 403},          {VK_F3, 0, 405},
+      {VK_ESCAPE, 0, 240},  {VK_PRIOR, 0, 312},       {VK_PRIOR, MOD_CTRL, 311},
+      {VK_NEXT, 0, 313},    {VK_NEXT, MOD_CTRL, 314}, {VK_F2, MOD_SHIFT, 0},
+      {VK_F2, MOD_CTRL, 0}, {VK_PRIOR, MOD_SHIFT, 0}, {'O', 0, 0},
+      {'O', MOD_SHIFT, 0},  {'Z', MOD_CTRL, 0},       {VK_F4, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "vk " << c.vk << " mods " << int(c.mods));

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "win16/headless.h"
-#include "win16/commdlg_ids.h"
 #include "control_test.h"
 #include "win16.h"
+#include "win16/commdlg_ids.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The printer's PDF writer on its own, its documents read by real PDF readers: qpdf checks
 // the syntax and every stream, poppler extracts the text and renders the pages; each must
 // exit 0 and say nothing on its standard error.
+#include "print/pdf_writer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "gdi/fonts.h"
-#include "print/pdf_writer.h"
 #include "run_tool.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,8 @@ class PdfWriter : public ::testing::Test {
   }
 
   // Byte text of a realized font drawn as the printer DC draws a plain line.
-  static void line(print::PdfDocument& doc, gdi::RealizedFont& f, int x, int y, const std::string& s) {
+  static void line(print::PdfDocument& doc, gdi::RealizedFont& f, int x, int y,
+                   const std::string& s) {
     int width = 0;
     for (unsigned char c : s) width += f.byte_glyph[c].advance;
     RECT ink{static_cast<int16_t>(x), static_cast<int16_t>(y - 40), static_cast<int16_t>(x + width),
@@ -83,7 +85,8 @@ class PdfWriter : public ::testing::Test {
   static std::string read_cleanly(const std::string& pdf) {
     bytana::test::ToolRun check = run_tool({"qpdf", "--check", pdf});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos)
+        << check.out;
     EXPECT_EQ(check.err, "");
     bytana::test::ToolRun text = run_tool({"pdftotext", "-layout", pdf, "-"});
     EXPECT_EQ(text.status, 0);
@@ -146,7 +149,8 @@ TEST_F(PdfWriter, EveryKindOfDrawingReadsCleanlyAndTheTextReadsBack) {
 
   bytana::test::ToolRun info = run_tool({"pdfinfo", pdf});
   EXPECT_EQ(info.status, 0);
-  EXPECT_NE(info.out.find("Title:           Bytana - caf\xC3\xA9 \xF0\x9F\x98\x80.bin"), std::string::npos)
+  EXPECT_NE(info.out.find("Title:           Bytana - caf\xC3\xA9 \xF0\x9F\x98\x80.bin"),
+            std::string::npos)
       << info.out;
   EXPECT_NE(info.out.find("Pages:           2"), std::string::npos);
   // Every font embedded as a subset, with a map back to its characters.

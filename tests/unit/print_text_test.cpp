@@ -67,12 +67,11 @@ TEST(PrintText, TheOffsetOfARow) {
     uint32_t offset;
     const char* text;
   } cases[] = {
-      {0x000000, "000000:"},  // record 0, row 0
-      {0x00000F, "00000F:"},  // a digit above 9, in upper case
-      {0x000320, "000320:"},  // record 3, row 2
-      {0x00A5C0, "00A5C0:"},
-      {0x7FFFF0, "7FFFF0:"},  // the last row of the largest file
-      {0xFFFFF0, "FFFFF0:"},  // record 65535, row 15: still six digits
+      {0x000000, "000000:"},                         // record 0, row 0
+      {0x00000F, "00000F:"},                         // a digit above 9, in upper case
+      {0x000320, "000320:"},                         // record 3, row 2
+      {0x00A5C0, "00A5C0:"}, {0x7FFFF0, "7FFFF0:"},  // the last row of the largest file
+      {0xFFFFF0, "FFFFF0:"},                         // record 65535, row 15: still six digits
   };
   for (const Case& c : cases) {
     char text[16];

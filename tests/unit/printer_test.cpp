@@ -20,8 +20,8 @@
 #include "lock_holder.h"
 #include "run_tool.h"
 #include "text_cases.h"
-#include "win16/testing.h"
 #include "win16.h"
+#include "win16/testing.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +95,8 @@ TEST_F(Printer, LetterWhereTheLocalesPaperIsLetter) {
   // A locale of Letter paper, compiled for the test into a folder of its own.
   std::string locales = dir + "/locales";
   fs::create_directories(locales);
-  bytana::test::ToolRun made = run_tool({"localedef", "-i", "en_US", "-f", "UTF-8", locales + "/en_US.UTF-8"});
+  bytana::test::ToolRun made =
+      run_tool({"localedef", "-i", "en_US", "-f", "UTF-8", locales + "/en_US.UTF-8"});
   if (made.status != 0 || !fs::exists(locales + "/en_US.UTF-8/LC_PAPER"))
     GTEST_SKIP() << "localedef cannot make the en_US locale on this machine: " << made.err;
   setenv("LOCPATH", locales.c_str(), 1);
@@ -121,10 +122,10 @@ TEST_F(Printer, TheRecordIsCheckedAsWindowsChecksIt) {
     DWORD flags;
     UINT from, to, min, max;
   } bad[] = {
-      {0, 1, 1, 5, 2},                // minimum above maximum
-      {PD_PAGENUMS, 0, 3, 1, 3},      // From under the minimum
-      {PD_PAGENUMS, 1, 4, 1, 3},      // To over the maximum
-      {PD_PAGENUMS, 3, 2, 1, 3},      // From after To
+      {0, 1, 1, 5, 2},            // minimum above maximum
+      {PD_PAGENUMS, 0, 3, 1, 3},  // From under the minimum
+      {PD_PAGENUMS, 1, 4, 1, 3},  // To over the maximum
+      {PD_PAGENUMS, 3, 2, 1, 3},  // From after To
   };
   for (const Case& c : bad) {
     pd = PRINTDLG{};
@@ -323,8 +324,8 @@ TEST_F(Printer, AJobRemovesTheTemporariesOfKilledJobsOnly) {
   std::string held = temp(".held.pdf", gone);
   Holder holder(geteuid(), held);
   ASSERT_TRUE(holder.holding());
-  std::vector<std::string> removed = {temp(".out.pdf", gone), temp(".other.pdf", gone, "000000.printing"),
-                                      temp(".a.b.pdf", gone)};
+  std::vector<std::string> removed = {
+      temp(".out.pdf", gone), temp(".other.pdf", gone, "000000.printing"), temp(".a.b.pdf", gone)};
   std::vector<std::string> kept = {
       held,                                            // locked by a writer
       temp(".live.pdf", holder.pid()),                 // its writer runs
@@ -415,7 +416,8 @@ int darkest(const std::string& pdf) {
   }
   ++at;
   int low = 255;
-  for (; at < pgm.size(); ++at) low = std::min(low, static_cast<int>(static_cast<unsigned char>(pgm[at])));
+  for (; at < pgm.size(); ++at)
+    low = std::min(low, static_cast<int>(static_cast<unsigned char>(pgm[at])));
   return low;
 }
 
@@ -521,8 +523,8 @@ TEST_F(Printer, DrawingStacksInTheOrderItWasDrawnAndKeepsToTheClip) {
     int x, y;
     bool dark;
   } points[] = {
-      {350, 500, false}, {650, 500, true},     // the fill over the shape's left half
-      {1300, 500, false}, {1050, 250, true},   // the shape over the fill
+      {350, 500, false},   {650, 500, true},    // the fill over the shape's left half
+      {1300, 500, false},  {1050, 250, true},   // the shape over the fill
       {1950, 1100, false}, {2250, 1100, true},  // the fill cut to the region
   };
   Page page(pdf, dc);
@@ -610,7 +612,10 @@ TEST_F(Printer, APlainLineIsPlacedAndCutAsTheWholeTextPathDoesIt) {
         {"middle", {100, 700, 2000, 1000}, DT_SINGLELINE | DT_VCENTER | DT_CENTER, TRANSPARENT},
         {"bottom", {100, 1000, 2000, 1300}, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, TRANSPARENT},
         // Cut at the rectangle's right edge, halfway through the line; and not cut.
-        {"CUT HERE AND NOT BEYOND", {100, 1300, 1000, 1500}, DT_SINGLELINE | DT_NOPREFIX, TRANSPARENT},
+        {"CUT HERE AND NOT BEYOND",
+         {100, 1300, 1000, 1500},
+         DT_SINGLELINE | DT_NOPREFIX,
+         TRANSPARENT},
         {"NOT CUT AT ALL", {1200, 1300, 1500, 1500}, DT_SINGLELINE | DT_NOCLIP, TRANSPARENT},
         // White cells over the black bar.
         {"  white  ", {300, 1520, 2000, 1700}, DT_SINGLELINE | DT_NOPREFIX, OPAQUE},
@@ -656,7 +661,9 @@ TEST_F(Printer, TextBeyondTheFontsOwnCharactersStaysText) {
   StartPage(dc);
   // UTF-8 through TextOut: characters of the font, of its fallback face and of a face
   // linked in for them, each from its own embedded font, and all of it readable back.
-  const char* text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC";
+  const char* text =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC";
   TextOut(dc, 300, 300, text, static_cast<int>(strlen(text)));
   EndPage(dc);
   ASSERT_EQ(EndDoc(dc), 1);

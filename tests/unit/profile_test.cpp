@@ -1,6 +1,7 @@
 // Profile files on real files in a temporary folder, with XDG_CONFIG_HOME pointing into it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -9,15 +10,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "test_files.h"
 #include "win16.h"
@@ -28,7 +27,9 @@ namespace {
 using bytana::test::put;
 using bytana::test::slurp;
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> out;
@@ -123,8 +124,8 @@ TEST_F(Profile, ReadsWellAndBadlyFormedFilesAndAWriteKeepsThem) {
       {"empty key name", "[A]\n =v\n", "A", "", "(default)"},
       {"'=' in value", "[A]\nk = a=b\n", "A", "k", "a=b"},
       {"byte-order mark", "\xEF\xBB\xBF[A]\nk=v\n", "A", "k", "v"},
-      {"binary garbage", std::string("\xFF\xFE\x00\x01\n[A]\n\x80=\x81\n\x1A\nk=v\n", 20), "A",
-       "k", "v"},
+      {"binary garbage", std::string("\xFF\xFE\x00\x01\n[A]\n\x80=\x81\n\x1A\nk=v\n", 20), "A", "k",
+       "v"},
       {"long line", "[A]\nk=" + std::string(10000, 'x') + "\n", "A", "k", std::string(10000, 'x')},
       {"cp1252 letters fold", "[\xC9T\xC9]\nk=v\n", "\xE9t\xE9", "k", "v"},
       {"UTF-8 names do not fold together", "[\xC3\x8A]\nk=v\n", "\xC3\x9A", "k", "(default)"},
@@ -164,8 +165,7 @@ TEST_F(Profile, WritesChangeOnlyTheirLine) {
       {"new section", "[A]\nk=1\n", "B", "x", "y", "[A]\nk=1\n\n[B]\nx=y\n"},
       {"new section after blank", "[A]\nk=1\n\n", "B", "x", "y", "[A]\nk=1\n\n[B]\nx=y\n"},
       {"first of two keys", "[A]\nk=1\nk=2\n", "A", "k", "3", "[A]\nk=3\nk=2\n"},
-      {"first of two sections", "[A]\nk=1\n[a]\nj=1\n", "a", "j", "2",
-       "[A]\nk=1\nj=2\n[a]\nj=1\n"},
+      {"first of two sections", "[A]\nk=1\n[a]\nj=1\n", "a", "j", "2", "[A]\nk=1\nj=2\n[a]\nj=1\n"},
       {"value after NUL replaced", std::string("[A]\nk=v\0t\n", 10), "A", "k", "w", "[A]\nk=w\n"},
       {"names trimmed", "  [ A ]  \nk=1\n", " a ", " k ", "2", "  [ A ]  \nk=2\n"},
       {"value kept as given", "[A]\n", "A", "k", " \"v\" ", "[A]\nk= \"v\" \n"},
@@ -192,8 +192,8 @@ TEST_F(Profile, RefusesNamesAndValuesThatWouldChangeOtherLines) {
   struct {
     const char *section, *key, *value;
   } refused[] = {
-      {"A\n[B]", "k", "v"}, {"A]", "k", "v"},  {"A", "k\nj", "v"}, {"A", "k=j", "v"},
-      {"A", "[k", "v"},     {"A", ";k", "v"},  {"A", "", "v"},     {"A", "  ", "v"},
+      {"A\n[B]", "k", "v"},   {"A]", "k", "v"},    {"A", "k\nj", "v"},      {"A", "k=j", "v"},
+      {"A", "[k", "v"},       {"A", ";k", "v"},    {"A", "", "v"},          {"A", "  ", "v"},
       {"A", "k", "v\r\n[B]"}, {nullptr, "k", "v"}, {nullptr, nullptr, "v"},
   };
   for (const auto& r : refused) {
@@ -240,10 +240,20 @@ TEST_F(Profile, IntegersAreReadAsSixteenBitUnsigned) {
     const char* value;
     UINT expected;
   } cases[] = {
-      {"102abc", 102}, {"-5", 0},        {"70000", 70000 % 65536}, {"65535", 65535},
-      {"65536", 0},    {"abc", 0},       {"", 77},                 {"+7", 7},
-      {"\"12\"", 12},  {" 42 ", 42},     {"0x10", 0},              {"65528", 65528},
-      {"1048577", 1},  {"99999999999999999999", 65535},  // taken modulo 65536
+      {"102abc", 102},
+      {"-5", 0},
+      {"70000", 70000 % 65536},
+      {"65535", 65535},
+      {"65536", 0},
+      {"abc", 0},
+      {"", 77},
+      {"+7", 7},
+      {"\"12\"", 12},
+      {" 42 ", 42},
+      {"0x10", 0},
+      {"65528", 65528},
+      {"1048577", 1},
+      {"99999999999999999999", 65535},  // taken modulo 65536
   };
   for (const auto& c : cases) {
     put(ini, std::string("[A]\nk=") + c.value + "\n");
@@ -344,7 +354,10 @@ TEST_F(Profile, WinIniAndBareNamesLiveInTheSystemFolder) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(GetProfileInt("S", "missing", 3), 3u);
   EXPECT_EQ(GetProfileString("S", "k", "", buf, sizeof buf), 1);
-  if (old_home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
+  if (old_home)
+    setenv("HOME", saved_home.c_str(), 1);
+  else
+    unsetenv("HOME");
   EXPECT_EQ(slurp(home + "/.config/win16/WIN.INI"), "[S]\nk=v\n");
 }
 
@@ -445,13 +458,15 @@ TEST_F(Profile, StaleTemporaryFilesOfOurOwnNamingGoAtTheNextWrite) {
   if (gone == 0) _exit(0);
   ASSERT_GT(gone, 0);
   waitpid(gone, nullptr, 0);
-  auto name = [&](long pid, const char* rest) { return dir + "/.stale.ini." + std::to_string(pid) + rest; };
+  auto name = [&](long pid, const char* rest) {
+    return dir + "/.stale.ini." + std::to_string(pid) + rest;
+  };
   std::vector<std::string> stale = {name(gone, ".0.18c2f.tmp"), name(gone, ".7.abc.tmp")};
   std::vector<std::string> kept = {
-      name(getpid(), ".99.1.tmp"),             // this process: may be writing it now
-      name(1, ".3.ff.tmp"),                    // a process that runs
-      name(gone, ".x.1.tmp"),                  // not our naming
-      name(gone, ".1.1.tmp.bak"),              //
+      name(getpid(), ".99.1.tmp"),  // this process: may be writing it now
+      name(1, ".3.ff.tmp"),         // a process that runs
+      name(gone, ".x.1.tmp"),       // not our naming
+      name(gone, ".1.1.tmp.bak"),   //
       dir + "/.other.ini." + std::to_string(gone) + ".0.1.tmp",  // another file's
       dir + "/stale.ini." + std::to_string(gone) + ".0.1.tmp",
   };
@@ -476,14 +491,22 @@ TEST_F(Profile, EveryFailedCallOfARewriteLeavesTheOldFileOrTheNewOne) {
   struct Fault {
     int error_number;
     bool persistent;
-  } faults[] = {{EIO, false},    {EIO, true},    {ENOSPC, false},  {ENOSPC, true},          {EACCES, false},
-                {EACCES, true},  {EINTR, false}, {win16::testing::kShort, false}, {win16::testing::kShort, true}};
+  } faults[] = {{EIO, false},
+                {EIO, true},
+                {ENOSPC, false},
+                {ENOSPC, true},
+                {EACCES, false},
+                {EACCES, true},
+                {EINTR, false},
+                {win16::testing::kShort, false},
+                {win16::testing::kShort, true}};
   const std::string old_text = "; kept\n[Desk]\nLeft=10\n[Other]\nKey=Value\n";
   struct Case {
     const char* name;
     bool exists;  // the file is there before the write
     bool flush;   // the write is followed by a flush
-  } cases[] = {{"rewrite", true, false}, {"rewrite and flush", true, true}, {"new file", false, true}};
+  } cases[] = {
+      {"rewrite", true, false}, {"rewrite and flush", true, true}, {"new file", false, true}};
   int runs = 0;
   for (const Case& c : cases) {
     auto reset = [&] {
@@ -507,10 +530,13 @@ TEST_F(Profile, EveryFailedCallOfARewriteLeavesTheOldFileOrTheNewOne) {
         win16::testing::FailSettingsCall(0, 0);
         ++runs;
         std::string what = std::string(c.name) + ", call " + std::to_string(n) + ", errno " +
-                           std::to_string(f.error_number) + (f.persistent ? " from then on" : " once");
+                           std::to_string(f.error_number) +
+                           (f.persistent ? " from then on" : " once");
         std::string now = access(ini.c_str(), F_OK) == 0 ? slurp(ini) : "";
-        if (ok) EXPECT_EQ(now, new_text) << what;
-        else EXPECT_EQ(now, c.exists ? old_text : "") << what;
+        if (ok)
+          EXPECT_EQ(now, new_text) << what;
+        else
+          EXPECT_EQ(now, c.exists ? old_text : "") << what;
         for (const std::string& name : names_in(dir))
           EXPECT_EQ(name.find(".tmp"), std::string::npos) << what << ": " << name << " left";
         if (HasFailure()) return;

@@ -19,8 +19,9 @@ rc::Script parse(const std::string& text, const std::string& dir = ".") {
 struct TempDir {
   fs::path path;
   TempDir() {
-    path = fs::temp_directory_path() / ("rc_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path = fs::temp_directory_path() /
+           ("rc_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(path);
   }
   ~TempDir() { fs::remove_all(path); }
@@ -169,7 +170,8 @@ TEST(RcPreprocessor, IncludesDefinesAndConditions) {
       "#ifdef MISSING\n  10, \"no\"\n#endif\n"
       "END\n",
       d.path.string());
-  const std::map<uint16_t, std::string> want = {{100, "base"}, {7, "on"}, {0x1000 | 102, "expression"}};
+  const std::map<uint16_t, std::string> want = {
+      {100, "base"}, {7, "on"}, {0x1000 | 102, "expression"}};
   EXPECT_EQ(s.strings, want);
 }
 
@@ -271,10 +273,27 @@ TEST(RcPictures, XpmAndBmpBecomeArgbPixels) {
           "\"X c black\",\n\"o c #0f8\",\n\" .X\",\n\"Xo \"};\n");
   // A 4-bit BMP of 3 x 2, bottom-up: palette 0 = blue, 1 = white.
   std::string bmp = "BM";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i)); };
-  auto u16 = [&](uint16_t v) { bmp += static_cast<char>(v); bmp += static_cast<char>(v >> 8); };
-  u32(14 + 40 + 64 + 8); u32(0); u32(14 + 40 + 64);
-  u32(40); u32(3); u32(2); u16(1); u16(4); u32(0); u32(8); u32(0); u32(0); u32(0); u32(0);
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i));
+  };
+  auto u16 = [&](uint16_t v) {
+    bmp += static_cast<char>(v);
+    bmp += static_cast<char>(v >> 8);
+  };
+  u32(14 + 40 + 64 + 8);
+  u32(0);
+  u32(14 + 40 + 64);
+  u32(40);
+  u32(3);
+  u32(2);
+  u16(1);
+  u16(4);
+  u32(0);
+  u32(8);
+  u32(0);
+  u32(0);
+  u32(0);
+  u32(0);
   for (int i = 0; i < 16; ++i) u32(i == 0 ? 0x0000FF : i == 1 ? 0xFFFFFF : 0);
   bmp += std::string("\x10\x00\x00\x00", 4);  // bottom row: white, blue, blue
   bmp += std::string("\x00\x10\x00\x00", 4);  // top row: blue, blue, white
@@ -284,11 +303,11 @@ TEST(RcPictures, XpmAndBmpBecomeArgbPixels) {
   EXPECT_EQ(s.icons[0].id, 7);
   EXPECT_EQ(s.icons[0].width, 3);
   EXPECT_EQ(s.icons[0].height, 2);
-  EXPECT_EQ(s.icons[0].pixels,
-            (std::vector<uint32_t>{0x00000000, 0xFFFF0000, 0xFF000000, 0xFF000000, 0xFF00FF88, 0x00000000}));
+  EXPECT_EQ(s.icons[0].pixels, (std::vector<uint32_t>{0x00000000, 0xFFFF0000, 0xFF000000,
+                                                      0xFF000000, 0xFF00FF88, 0x00000000}));
   ASSERT_EQ(s.bitmaps.size(), 1u);
-  EXPECT_EQ(s.bitmaps[0].pixels,
-            (std::vector<uint32_t>{0xFF0000FF, 0xFF0000FF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF0000FF, 0xFF0000FF}));
+  EXPECT_EQ(s.bitmaps[0].pixels, (std::vector<uint32_t>{0xFF0000FF, 0xFF0000FF, 0xFFFFFFFF,
+                                                        0xFFFFFFFF, 0xFF0000FF, 0xFF0000FF}));
 }
 
 // Heights that have no positive counterpart or none at all are refused, not negated.
@@ -296,10 +315,27 @@ TEST(RcPictures, ABmpOfImpossibleHeightIsRefused) {
   for (uint32_t height : {0x80000000u, 0u, 5000u, 0xFFFFEC78u}) {
     TempDir d;
     std::string bmp = "BM";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i)); };
-    auto u16 = [&](uint16_t v) { bmp += static_cast<char>(v); bmp += static_cast<char>(v >> 8); };
-    u32(14 + 40 + 64 + 8); u32(0); u32(14 + 40 + 64);
-    u32(40); u32(3); u32(height); u16(1); u16(4); u32(0); u32(8); u32(0); u32(0); u32(0); u32(0);
+    auto u32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) bmp += static_cast<char>(v >> (8 * i));
+    };
+    auto u16 = [&](uint16_t v) {
+      bmp += static_cast<char>(v);
+      bmp += static_cast<char>(v >> 8);
+    };
+    u32(14 + 40 + 64 + 8);
+    u32(0);
+    u32(14 + 40 + 64);
+    u32(40);
+    u32(3);
+    u32(height);
+    u16(1);
+    u16(4);
+    u32(0);
+    u32(8);
+    u32(0);
+    u32(0);
+    u32(0);
+    u32(0);
     for (int i = 0; i < 16; ++i) u32(0);
     bmp += std::string(8, '\0');
     d.write("p.bmp", bmp);
@@ -356,10 +392,12 @@ TEST(RcErrors, ReportFileLineAndCause) {
 TEST(RcEmit, RegistersTheModuleUnderItsRole) {
   rc::Script s = parse("STRINGTABLE BEGIN 1, \"a\\0\\\"b\" END");
   std::string program = rc::emit_cpp(s, "bytana_resources", "x.rc");
-  EXPECT_NE(program.find("register_module(ModuleRole::Program, &bytana_resources)"), std::string::npos);
+  EXPECT_NE(program.find("register_module(ModuleRole::Program, &bytana_resources)"),
+            std::string::npos);
   EXPECT_NE(program.find("{1, \"a\\000\\\"b\", 4}"), std::string::npos) << program;
   std::string layer = rc::emit_cpp(s, "win16_layer_resources", "x.rc");
-  EXPECT_NE(layer.find("register_module(ModuleRole::Layer, &win16_layer_resources)"), std::string::npos);
+  EXPECT_NE(layer.find("register_module(ModuleRole::Layer, &win16_layer_resources)"),
+            std::string::npos);
   EXPECT_THROW(rc::emit_cpp(s, "other", "x.rc"), std::invalid_argument);
 }
 

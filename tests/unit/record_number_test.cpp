@@ -1,12 +1,12 @@
 // The Goto Record field's number reader: what it reads, what it refuses, and how it names
 // a number in either base, whatever its length.
+#include "dialogs/record_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "dialogs/record_number.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ const Case kCases[] = {
     {"-1A", 1, true, -1, "-1A", "-26"},
     {"0x1A", 1, true, 26, "1A", "26"},
     {"0X1A", 1, true, 26, "1A", "26"},
-    {"0x", 1, true, 0, "0", "0"},      // the 0 is the number; reading stops at the x
+    {"0x", 1, true, 0, "0", "0"},  // the 0 is the number; reading stops at the x
     {"0xZ", 1, true, 0, "0", "0"},
-    {"0x1A", 0, true, 0, "0", "0"},    // no prefix in decimal
+    {"0x1A", 0, true, 0, "0", "0"},  // no prefix in decimal
     {"007", 0, true, 7, "7", "7"},
     {"32767", 0, true, 32767, "32767", "7FFF"},
     {"32768", 0, true, -1, "32768", "8000"},

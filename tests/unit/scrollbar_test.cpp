@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "control_test.h"
-#include "win16/headless.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {
@@ -40,8 +40,8 @@ class ScrollBarControl : public bytana::test::ControlTest {
 
   // A vertical bar 17 wide and 217 high: arrows of 17, the thumb's top between 16 and 184.
   HWND bar(DWORD style = SBS_VERT, int min = 0, int max = 100, int w = 17, int h = 217) {
-    HWND b = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | style, 50, 20, w, h, parent_, 5001,
-                          0, nullptr);
+    HWND b = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | style, 50, 20, w, h, parent_,
+                          5001, 0, nullptr);
     EXPECT_TRUE(b);
     SetScrollRange(b, SB_CTL, min, max, TRUE);
     pump();
@@ -116,8 +116,10 @@ TEST_F(ScrollBarControl, ClicksOnArrowsAndPagesEndWithEndScroll) {
     std::vector<WPARAM> codes;
   };
   const Case cases[] = {
-      {5, {SB_LINEUP, SB_ENDSCROLL}},   {210, {SB_LINEDOWN, SB_ENDSCROLL}},
-      {40, {SB_PAGEUP, SB_ENDSCROLL}},  {160, {SB_PAGEDOWN, SB_ENDSCROLL}},
+      {5, {SB_LINEUP, SB_ENDSCROLL}},
+      {210, {SB_LINEDOWN, SB_ENDSCROLL}},
+      {40, {SB_PAGEUP, SB_ENDSCROLL}},
+      {160, {SB_PAGEDOWN, SB_ENDSCROLL}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);

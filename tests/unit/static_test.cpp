@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "control_test.h"
-#include "win16/headless.h"
 #include "win16.h"
+#include "win16/headless.h"
 #include "win16/testing.h"
 
 namespace {
@@ -31,7 +31,9 @@ LRESULT CALLBACK parent_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-HINSTANCE program_instance() { return bytana::test::test_task("static_test"); }
+HINSTANCE program_instance() {
+  return bytana::test::test_task("static_test");
+}
 
 class StaticControl : public bytana::test::ControlTest {
  protected:
@@ -48,8 +50,8 @@ class StaticControl : public bytana::test::ControlTest {
   }
 
   HWND make(DWORD style, const char* text, int x, int y, int w, int h) {
-    HWND s = CreateWindow("Static", text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent_, 0xFFFF,
-                          instance_, nullptr);
+    HWND s = CreateWindow("Static", text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent_,
+                          0xFFFF, instance_, nullptr);
     EXPECT_TRUE(s);
     return s;
   }
@@ -244,8 +246,9 @@ TEST_F(StaticControl, PictureOfTheFamily) {
   make(SS_GRAYRECT, "", 110, 80, 40, 32);
   HWND edit = CreateWindow("Edit", "Edit text", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
                            56, 12, 140, 22, parent_, 101, instance_, nullptr);
-  HWND multi = CreateWindow("Edit", "Two lines\r\nof text", WS_CHILD | WS_VISIBLE | WS_BORDER |
-                            ES_MULTILINE, 10, 125, 150, 40, parent_, 102, instance_, nullptr);
+  HWND multi =
+      CreateWindow("Edit", "Two lines\r\nof text", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE,
+                   10, 125, 150, 40, parent_, 102, instance_, nullptr);
   SendMessage(multi, WM_SETFONT, GetStockObject(ANSI_VAR_FONT), FALSE);
   HWND bar = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 300, 10, 17, 150,
                           parent_, 5001, instance_, nullptr);

@@ -38,8 +38,9 @@ class TextBoundary : public bytana::test::ControlTest {
   }
 
   HWND field(const std::string& text, DWORD style = 0) {
-    HWND e = CreateWindow("EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | style,
-                          10, 10, 380, 24, parent_, 7, 0, nullptr);
+    HWND e = CreateWindow("EDIT", text.c_str(),
+                          WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | style, 10, 10, 380,
+                          24, parent_, 7, 0, nullptr);
     EXPECT_TRUE(e);
     SetFocus(e);
     pump();
@@ -127,7 +128,8 @@ TEST_F(TextBoundary, TypingAndPastingIntoANameKeepEveryCharacterAsTheNameShowsIt
       {"pasted into a cp1252 name", kTypedName, "\xC3\xA9", true, kTypedName + "\xE9"},
       {"pasted beyond cp1252", kTypedName, "\xE6\x97\xA5.x", true, kTypedName + "?.x"},
       // Over the whole text nothing of it is left to fit: the paste reads as it is.
-      {"pasted over a whole cp1252 name", kTypedName, "\xE6\x97\xA5.x", true, "\xE6\x97\xA5.x", true},
+      {"pasted over a whole cp1252 name", kTypedName, "\xE6\x97\xA5.x", true, "\xE6\x97\xA5.x",
+       true},
       {"typed over a whole UTF-8 name", kUtf8Name, "\xE9", false, "\xE9", true},
       // Lines from the desktop end in LF; a multi-line field would make them CR LF, a
       // single line takes the first.

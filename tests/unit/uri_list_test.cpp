@@ -1,11 +1,11 @@
 // The local files of a dropped URI list: which file URIs name a file of this machine
 // (RFC 8089: no host, "localhost", or this machine's name), and what path they name.
+#include "host/uri_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/uri_list.h"
 
 namespace {
 

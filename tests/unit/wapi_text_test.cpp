@@ -1,21 +1,20 @@
 // The support library's text helpers and formatting.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "wapi/wapi.h"
 #include "win16/testing.h"
-
-#include <cstring>
 
 TEST(SizeText, ShortTextsOfByteCounts) {
   const struct {
     uint32_t bytes;
     const char* text;
   } cases[] = {
-      {0, "0"},           {1023, "1023"},         {1024, "1 K"},   {1536, "1.5 K"},
-      {10240, "10 K"},    {1048575, "1024 K"},    {1048576, "1 M"}, {2500000, "2.4 M"},
-      {8388606, "8 M"},   {4294967295u, "4 G"},
+      {0, "0"},         {1023, "1023"},       {1024, "1 K"},    {1536, "1.5 K"},
+      {10240, "10 K"},  {1048575, "1024 K"},  {1048576, "1 M"}, {2500000, "2.4 M"},
+      {8388606, "8 M"}, {4294967295u, "4 G"},
   };
   for (const auto& c : cases) {
     char out[256];
@@ -29,8 +28,9 @@ TEST(NumberText, DigitsInARadix) {
     int16_t radix;
     const char* text;
   } cases[] = {
-      {0, 2, "0"}, {255, 2, "11111111"}, {65535, 2, "1111111111111111"}, {255, 16, "FF"},
-      {32768, 2, "1000000000000000"}, {65535, 16, "FFFF"}, {1234, 10, "1234"},
+      {0, 2, "0"},        {255, 2, "11111111"},           {65535, 2, "1111111111111111"},
+      {255, 16, "FF"},    {32768, 2, "1000000000000000"}, {65535, 16, "FFFF"},
+      {1234, 10, "1234"},
   };
   for (const auto& c : cases) {
     char out[32];
@@ -77,7 +77,8 @@ static std::string Format(const char* format, ...) {
 TEST(FormatText, TheConversionsOfTheProgramsTextsAndTheCut) {
   EXPECT_EQ(Format("%s(LoadBitmap): (ID:%lu)", "draw_picture", static_cast<uint32_t>(1000)),
             "draw_picture(LoadBitmap): (ID:1000)");
-  EXPECT_EQ(Format("%c|%d|%u|%X|%04X|%06lX", 'A', -5, 65535u, 255u, 0x1Fu, static_cast<uint32_t>(0xABCDE)),
+  EXPECT_EQ(Format("%c|%d|%u|%X|%04X|%06lX", 'A', -5, 65535u, 255u, 0x1Fu,
+                   static_cast<uint32_t>(0xABCDE)),
             "A|-5|65535|FF|001F|0ABCDE");
   EXPECT_EQ(Format("%s", std::string(300, 'x').c_str()), std::string(255, 'x'));
 }

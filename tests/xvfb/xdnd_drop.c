@@ -56,8 +56,8 @@ static int next_event(XEvent* e, time_t deadline) {
   return 1;
 }
 
-/* A URI as given, or "file://" and the path, with every byte outside the unreserved set and '/' written
- * as %XX, so blanks and non-ASCII names travel whole. */
+/* A URI as given, or "file://" and the path, with every byte outside the unreserved set and '/'
+ * written as %XX, so blanks and non-ASCII names travel whole. */
 static void append_uri(char* out, size_t room, const char* path) {
   static const char hex[] = "0123456789ABCDEF";
   size_t n = strlen(out);
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   unsigned long count, after;
   unsigned char* data = NULL;
   if (XGetWindowProperty(dpy, target, a_aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) != Success || type == None || count == 0) {
+                         &after, &data) != Success ||
+      type == None || count == 0) {
     if (data) XFree(data);
     printf("not a drop target\n");
     return 3;
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
   if (ntypes > 3) {
     XChangeProperty(dpy, src, XInternAtom(dpy, "XdndTypeList", False), XA_ATOM, 32, PropModeReplace,
                     (unsigned char*)types, ntypes);
-    send_message(target, src, a_enter, (5L << 24) | 1, (long)types[0], (long)types[1], (long)types[2]);
+    send_message(target, src, a_enter, (5L << 24) | 1, (long)types[0], (long)types[1],
+                 (long)types[2]);
   } else {
     send_message(target, src, a_enter, 5L << 24, (long)types[0], ntypes > 1 ? (long)types[1] : 0,
                  ntypes > 2 ? (long)types[2] : 0);

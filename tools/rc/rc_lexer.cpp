@@ -1,7 +1,7 @@
 #include "rc_lexer.h"
 
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,7 +14,8 @@ namespace rc {
 namespace fs = std::filesystem;
 
 Error::Error(const std::string& f, int l, const std::string& message)
-    : std::runtime_error(f + (l > 0 ? ":" + std::to_string(l) : std::string()) + ": error: " + message),
+    : std::runtime_error(f + (l > 0 ? ":" + std::to_string(l) : std::string()) +
+                         ": error: " + message),
       file(f),
       line(l),
       message(message) {}
@@ -30,10 +31,10 @@ namespace {
 // Windows-1252 code of a Unicode code point, or -1 when the code page has none.
 int cp1252_of(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  static const uint16_t high[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  static const uint16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   for (int i = 0; i < 32; ++i)
     if (high[i] != 0 && high[i] == cp) return 0x80 + i;
   return -1;
@@ -193,7 +194,8 @@ class Preprocessor {
     std::string body;
     while (f.pos < t.size() && t[f.pos] != '\n') {
       if (t[f.pos] == '\\' && f.pos + 1 < t.size() &&
-          (t[f.pos + 1] == '\n' || (t[f.pos + 1] == '\r' && f.pos + 2 < t.size() && t[f.pos + 2] == '\n'))) {
+          (t[f.pos + 1] == '\n' ||
+           (t[f.pos + 1] == '\r' && f.pos + 2 < t.size() && t[f.pos + 2] == '\n'))) {
         f.pos += t[f.pos + 1] == '\r' ? 3 : 2;
         ++f.line;
         body += ' ';
@@ -217,7 +219,8 @@ class Preprocessor {
     size_t p = 0;
     while (p < body.size() && std::isspace(static_cast<unsigned char>(body[p]))) ++p;
     size_t s = p;
-    while (p < body.size() && (std::isalnum(static_cast<unsigned char>(body[p])) || body[p] == '_')) ++p;
+    while (p < body.size() && (std::isalnum(static_cast<unsigned char>(body[p])) || body[p] == '_'))
+      ++p;
     std::string word = body.substr(s, p - s);
     std::string rest = body.substr(p);
 
@@ -228,7 +231,8 @@ class Preprocessor {
       return;
     }
     if (word == "elif") {
-      if (conditions_.size() <= f.conditions_at_start) throw Error(f.name, line, "#elif without #if");
+      if (conditions_.size() <= f.conditions_at_start)
+        throw Error(f.name, line, "#elif without #if");
       Condition& c = conditions_.back();
       bool value = c.parent_on && !c.taken && condition("if", rest, f.name, line);
       c.active = value;
@@ -236,14 +240,16 @@ class Preprocessor {
       return;
     }
     if (word == "else") {
-      if (conditions_.size() <= f.conditions_at_start) throw Error(f.name, line, "#else without #if");
+      if (conditions_.size() <= f.conditions_at_start)
+        throw Error(f.name, line, "#else without #if");
       Condition& c = conditions_.back();
       c.active = c.parent_on && !c.taken;
       c.taken = true;
       return;
     }
     if (word == "endif") {
-      if (conditions_.size() <= f.conditions_at_start) throw Error(f.name, line, "#endif without #if");
+      if (conditions_.size() <= f.conditions_at_start)
+        throw Error(f.name, line, "#endif without #if");
       conditions_.pop_back();
       return;
     }
@@ -252,16 +258,20 @@ class Preprocessor {
       size_t q = 0;
       while (q < rest.size() && std::isspace(static_cast<unsigned char>(rest[q]))) ++q;
       size_t ns = q;
-      while (q < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[q])) || rest[q] == '_')) ++q;
+      while (q < rest.size() &&
+             (std::isalnum(static_cast<unsigned char>(rest[q])) || rest[q] == '_'))
+        ++q;
       std::string name = rest.substr(ns, q - ns);
       if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
         throw Error(f.name, line, "#define needs a name");
       if (q < rest.size() && rest[q] == '(')
-        throw Error(f.name, line, "#define " + name + "(...): macros with arguments are not supported");
+        throw Error(f.name, line,
+                    "#define " + name + "(...): macros with arguments are not supported");
       defines_[name] = tokens_of(rest.substr(q), f.name, line);
     } else if (word == "undef") {
       std::vector<Token> toks = tokens_of(rest, f.name, line);
-      if (toks.empty() || toks[0].kind != Tok::Name) throw Error(f.name, line, "#undef needs a name");
+      if (toks.empty() || toks[0].kind != Tok::Name)
+        throw Error(f.name, line, "#undef needs a name");
       defines_.erase(toks[0].text);
     } else if (word == "include") {
       include(rest, f, line);
@@ -274,10 +284,12 @@ class Preprocessor {
     }
   }
 
-  bool condition(const std::string& word, const std::string& rest, const std::string& file, int line) {
+  bool condition(const std::string& word, const std::string& rest, const std::string& file,
+                 int line) {
     std::vector<Token> raw = tokens_of(rest, file, line);
     if (word == "ifdef" || word == "ifndef") {
-      if (raw.empty() || raw[0].kind != Tok::Name) throw Error(file, line, "#" + word + " needs a name");
+      if (raw.empty() || raw[0].kind != Tok::Name)
+        throw Error(file, line, "#" + word + " needs a name");
       bool def = defines_.count(raw[0].text) != 0;
       return word == "ifdef" ? def : !def;
     }
@@ -288,11 +300,13 @@ class Preprocessor {
         size_t j = i + 1;
         bool paren = j < raw.size() && raw[j].kind == Tok::Punct && raw[j].text == "(";
         if (paren) ++j;
-        if (j >= raw.size() || raw[j].kind != Tok::Name) throw Error(file, line, "defined needs a name");
+        if (j >= raw.size() || raw[j].kind != Tok::Name)
+          throw Error(file, line, "defined needs a name");
         Token n{Tok::Number, "", defines_.count(raw[j].text) ? 1u : 0u, file, line};
         if (paren) {
           ++j;
-          if (j >= raw.size() || raw[j].text != ")") throw Error(file, line, "missing ) after defined(");
+          if (j >= raw.size() || raw[j].text != ")")
+            throw Error(file, line, "missing ) after defined(");
         }
         expanded.push_back(n);
         i = j;
@@ -307,7 +321,8 @@ class Preprocessor {
     expanded.push_back(Token{Tok::End, "", 0, file, line});
     size_t pos = 0;
     int64_t v = evaluate(expanded, pos, false);
-    if (expanded[pos].kind != Tok::End) throw Error(file, line, "unexpected '" + expanded[pos].text + "' in #if");
+    if (expanded[pos].kind != Tok::End)
+      throw Error(file, line, "unexpected '" + expanded[pos].text + "' in #if");
     return v != 0;
   }
 
@@ -366,9 +381,10 @@ class Preprocessor {
         if (pos >= t.size() || !std::isxdigit(static_cast<unsigned char>(t[pos])))
           throw Error(file, line, "bad hexadecimal number");
         while (pos < t.size() && std::isxdigit(static_cast<unsigned char>(t[pos]))) {
-          v = v * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(t[pos]))
-                                                 ? t[pos] - '0'
-                                                 : std::toupper(static_cast<unsigned char>(t[pos])) - 'A' + 10);
+          v = v * 16 + static_cast<uint64_t>(
+                           std::isdigit(static_cast<unsigned char>(t[pos]))
+                               ? t[pos] - '0'
+                               : std::toupper(static_cast<unsigned char>(t[pos])) - 'A' + 10);
           if (v > 0xFFFFFFFFull) throw Error(file, line, "number too large");
           ++pos;
         }
@@ -379,7 +395,8 @@ class Preprocessor {
           ++pos;
         }
       }
-      while (pos < t.size() && (t[pos] == 'L' || t[pos] == 'l' || t[pos] == 'U' || t[pos] == 'u')) ++pos;
+      while (pos < t.size() && (t[pos] == 'L' || t[pos] == 'l' || t[pos] == 'U' || t[pos] == 'u'))
+        ++pos;
       if (pos < t.size() && (std::isalnum(static_cast<unsigned char>(t[pos])) || t[pos] == '_'))
         throw Error(file, line, "bad number '" + t.substr(s, pos - s + 1) + "'");
       tok.value = static_cast<uint32_t>(v);
@@ -389,7 +406,8 @@ class Preprocessor {
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       tok.kind = Tok::Name;
       size_t s = pos;
-      while (pos < t.size() && (std::isalnum(static_cast<unsigned char>(t[pos])) || t[pos] == '_')) ++pos;
+      while (pos < t.size() && (std::isalnum(static_cast<unsigned char>(t[pos])) || t[pos] == '_'))
+        ++pos;
       tok.text = t.substr(s, pos - s);
       return tok;
     }
@@ -412,7 +430,8 @@ class Preprocessor {
   // Reads "..." at t[pos] with the escapes of resource scripts: \t \r \n \a \\ \" \0,
   // \xNN, \ooo and "" for a quote. An unknown escape keeps its backslash, as RC does, so
   // "c:\path\name" stays as written. UTF-8 in the script becomes Windows-1252.
-  static std::string lex_string(const std::string& t, size_t& pos, const std::string& file, int line) {
+  static std::string lex_string(const std::string& t, size_t& pos, const std::string& file,
+                                int line) {
     ++pos;
     std::string r;
     while (true) {
@@ -431,20 +450,34 @@ class Preprocessor {
         char e = t[pos + 1];
         pos += 2;
         switch (e) {
-          case 't': r += '\t'; continue;
-          case 'r': r += '\r'; continue;
-          case 'n': r += '\n'; continue;
+          case 't':
+            r += '\t';
+            continue;
+          case 'r':
+            r += '\r';
+            continue;
+          case 'n':
+            r += '\n';
+            continue;
           // In menus "\a" marks right-aligned text; the menu code looks for the BEL byte.
-          case 'a': r += '\a'; continue;
-          case '\\': r += '\\'; continue;
-          case '"': r += '"'; continue;
-          default: break;
+          case 'a':
+            r += '\a';
+            continue;
+          case '\\':
+            r += '\\';
+            continue;
+          case '"':
+            r += '"';
+            continue;
+          default:
+            break;
         }
         if (e == 'x' || e == 'X') {
           int v = 0, n = 0;
           while (n < 2 && pos < t.size() && std::isxdigit(static_cast<unsigned char>(t[pos]))) {
             char h = t[pos++];
-            v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : std::toupper(h) - 'A' + 10);
+            v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0'
+                                                                      : std::toupper(h) - 'A' + 10);
             ++n;
           }
           if (n == 0) throw Error(file, line, "\\x needs hexadecimal digits");
@@ -470,7 +503,8 @@ class Preprocessor {
         int n = utf8_sequence(t, pos, cp);
         if (n > 0) {
           int b = cp1252_of(cp);
-          if (b < 0) throw Error(file, line, "character U+" + hex(cp) + " has no code in Windows-1252");
+          if (b < 0)
+            throw Error(file, line, "character U+" + hex(cp) + " has no code in Windows-1252");
           r += static_cast<char>(b);
           pos += static_cast<size_t>(n);
           continue;
@@ -497,7 +531,9 @@ struct Evaluator {
   const Token& peek() const { return t[pos]; }
   bool is_op(const char* op) const { return peek().kind == Tok::Punct && peek().text == op; }
 
-  [[noreturn]] void fail(const std::string& msg) const { throw Error(peek().file, peek().line, msg); }
+  [[noreturn]] void fail(const std::string& msg) const {
+    throw Error(peek().file, peek().line, msg);
+  }
 
   int64_t primary() {
     const Token& k = peek();
@@ -523,10 +559,22 @@ struct Evaluator {
       ++pos;
       return v;
     }
-    if (is_op("-")) { ++pos; return Wrap(0, primary(), '-'); }
-    if (is_op("+")) { ++pos; return primary(); }
-    if (is_op("~")) { ++pos; return static_cast<int64_t>(~static_cast<uint32_t>(primary())); }
-    if (is_op("!")) { ++pos; return primary() == 0; }
+    if (is_op("-")) {
+      ++pos;
+      return Wrap(0, primary(), '-');
+    }
+    if (is_op("+")) {
+      ++pos;
+      return primary();
+    }
+    if (is_op("~")) {
+      ++pos;
+      return static_cast<int64_t>(~static_cast<uint32_t>(primary()));
+    }
+    if (is_op("!")) {
+      ++pos;
+      return primary() == 0;
+    }
     if (k.kind == Tok::End) fail("a number is missing at the end");
     fail("a number is expected here, not '" + k.text + "'");
   }
@@ -540,9 +588,9 @@ struct Evaluator {
 
   static int precedence(const std::string& op) {
     static const std::map<std::string, int> p = {
-        {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4}, {"&", 5}, {"==", 6}, {"!=", 6},
-        {"<", 7},  {">", 7},  {"<=", 7}, {">=", 7}, {"<<", 8}, {">>", 8}, {"+", 9},
-        {"-", 9},  {"*", 10}, {"/", 10}, {"%", 10}};
+        {"||", 1}, {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6},
+        {"!=", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"<<", 8},
+        {">>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
     auto it = p.find(op);
     return it == p.end() ? -1 : it->second;
   }
@@ -556,25 +604,44 @@ struct Evaluator {
       ++pos;
       int64_t rhs = binary(prec + 1);
       if ((op == "/" || op == "%") && rhs == 0) fail("division by zero");
-      if (op == "||") lhs = lhs || rhs;
-      else if (op == "&&") lhs = lhs && rhs;
-      else if (op == "|") lhs |= rhs;
-      else if (op == "^") lhs ^= rhs;
-      else if (op == "&") lhs &= rhs;
-      else if (op == "==") lhs = lhs == rhs;
-      else if (op == "!=") lhs = lhs != rhs;
-      else if (op == "<") lhs = lhs < rhs;
-      else if (op == ">") lhs = lhs > rhs;
-      else if (op == "<=") lhs = lhs <= rhs;
-      else if (op == ">=") lhs = lhs >= rhs;
-      else if (op == "<<") lhs <<= (rhs & 31);
-      else if (op == ">>") lhs >>= (rhs & 31);
-      else if (op == "+") lhs = Wrap(lhs, rhs, '+');
-      else if (op == "-") lhs = Wrap(lhs, rhs, '-');
-      else if (op == "*") lhs = Wrap(lhs, rhs, '*');
-      else if (lhs == INT64_MIN && rhs == -1) lhs = op == "/" ? lhs : 0;  // the one quotient that overflows
-      else if (op == "/") lhs /= rhs;
-      else lhs %= rhs;
+      if (op == "||")
+        lhs = lhs || rhs;
+      else if (op == "&&")
+        lhs = lhs && rhs;
+      else if (op == "|")
+        lhs |= rhs;
+      else if (op == "^")
+        lhs ^= rhs;
+      else if (op == "&")
+        lhs &= rhs;
+      else if (op == "==")
+        lhs = lhs == rhs;
+      else if (op == "!=")
+        lhs = lhs != rhs;
+      else if (op == "<")
+        lhs = lhs < rhs;
+      else if (op == ">")
+        lhs = lhs > rhs;
+      else if (op == "<=")
+        lhs = lhs <= rhs;
+      else if (op == ">=")
+        lhs = lhs >= rhs;
+      else if (op == "<<")
+        lhs <<= (rhs & 31);
+      else if (op == ">>")
+        lhs >>= (rhs & 31);
+      else if (op == "+")
+        lhs = Wrap(lhs, rhs, '+');
+      else if (op == "-")
+        lhs = Wrap(lhs, rhs, '-');
+      else if (op == "*")
+        lhs = Wrap(lhs, rhs, '*');
+      else if (lhs == INT64_MIN && rhs == -1)
+        lhs = op == "/" ? lhs : 0;  // the one quotient that overflows
+      else if (op == "/")
+        lhs /= rhs;
+      else
+        lhs %= rhs;
     }
     return lhs;
   }

@@ -48,7 +48,8 @@ const char* kPredefinedClasses[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCRO
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, std::string base_dir) : t_(std::move(tokens)), dir_(std::move(base_dir)) {}
+  Parser(std::vector<Token> tokens, std::string base_dir)
+      : t_(std::move(tokens)), dir_(std::move(base_dir)) {}
 
   Script run() {
     while (peek().kind != Tok::End) statement();
@@ -77,14 +78,20 @@ class Parser {
   }
 
   [[noreturn]] void fail(const std::string& msg) const { fail_at(peek(), msg); }
-  [[noreturn]] static void fail_at(const Token& k, const std::string& msg) { throw Error(k.file, k.line, msg); }
+  [[noreturn]] static void fail_at(const Token& k, const std::string& msg) {
+    throw Error(k.file, k.line, msg);
+  }
 
   static std::string describe(const Token& k) {
     switch (k.kind) {
-      case Tok::End: return "the end of the script";
-      case Tok::String: return "a string";
-      case Tok::Number: return "'" + k.text + "'";
-      default: return "'" + k.text + "'";
+      case Tok::End:
+        return "the end of the script";
+      case Tok::String:
+        return "a string";
+      case Tok::Number:
+        return "'" + k.text + "'";
+      default:
+        return "'" + k.text + "'";
     }
   }
 
@@ -98,7 +105,8 @@ class Parser {
   }
 
   void expect_comma(const char* what) {
-    if (!is_punct(",")) fail(std::string("a comma is expected before ") + what + ", not " + describe(peek()));
+    if (!is_punct(","))
+      fail(std::string("a comma is expected before ") + what + ", not " + describe(peek()));
     take();
   }
 
@@ -120,7 +128,8 @@ class Parser {
   }
 
   std::string string(const char* what) {
-    if (peek().kind != Tok::String) fail(std::string("a quoted string is expected for ") + what + ", not " + describe(peek()));
+    if (peek().kind != Tok::String)
+      fail(std::string("a quoted string is expected for ") + what + ", not " + describe(peek()));
     std::string r = take().text;
     while (peek().kind == Tok::String && !peek().filename) r += take().text;
     return r;
@@ -131,7 +140,8 @@ class Parser {
     if (at.kind == Tok::End || at.kind == Tok::String || is_punct(","))
       fail(std::string("a number is expected for ") + what + ", not " + describe(at));
     if (at.kind == Tok::Name && !builtin_constant(at.text))
-      fail(std::string("unknown name '") + at.text + "' for " + what + " (not #define'd and not a built-in constant)");
+      fail(std::string("unknown name '") + at.text + "' for " + what +
+           " (not #define'd and not a built-in constant)");
     return evaluate(t_, pos_, true, above_or);
   }
 
@@ -139,14 +149,16 @@ class Parser {
     const Token& at = peek();
     int64_t v = number(what);
     // -1 is the usual id of statics that are never addressed; it is 0xFFFF as a WORD.
-    if (v < -32768 || v > 65535) fail_at(at, std::string(what) + " " + std::to_string(v) + " does not fit in 16 bits");
+    if (v < -32768 || v > 65535)
+      fail_at(at, std::string(what) + " " + std::to_string(v) + " does not fit in 16 bits");
     return static_cast<uint16_t>(v);
   }
 
   int16_t coord(const char* what) {
     const Token& at = peek();
     int64_t v = number(what);
-    if (v < -32768 || v > 32767) fail_at(at, std::string(what) + " " + std::to_string(v) + " is out of range");
+    if (v < -32768 || v > 32767)
+      fail_at(at, std::string(what) + " " + std::to_string(v) + " is out of range");
     return static_cast<int16_t>(v);
   }
 
@@ -179,7 +191,8 @@ class Parser {
     auto key = std::make_pair(kind, id);
     auto it = defined_.find(key);
     if (it != defined_.end())
-      fail_at(at, kind + " " + std::to_string(id) + " is defined twice (first at " + it->second + ")");
+      fail_at(at,
+              kind + " " + std::to_string(id) + " is defined twice (first at " + it->second + ")");
     defined_[key] = at.file + ":" + std::to_string(at.line);
   }
 
@@ -190,15 +203,18 @@ class Parser {
       stringtable();
       return;
     }
-    if (at.kind == Tok::String) fail("resource names must be numbers here, not the string \"" + at.text + "\"");
+    if (at.kind == Tok::String)
+      fail("resource names must be numbers here, not the string \"" + at.text + "\"");
     if (at.kind == Tok::Name && !builtin_constant(at.text)) {
       if (peek(1).kind == Tok::Name)
         fail("resource name '" + at.text + "' is not a number: #define it or use a numeric id");
-      fail("unexpected '" + at.text + "': a resource statement (id TYPE ...) or STRINGTABLE is expected");
+      fail("unexpected '" + at.text +
+           "': a resource statement (id TYPE ...) or STRINGTABLE is expected");
     }
     Token id_at = at;
     uint16_t id = id16("a resource id");
-    if (peek().kind != Tok::Name) fail("a resource type is expected after the id, not " + describe(peek()));
+    if (peek().kind != Tok::Name)
+      fail("a resource type is expected after the id, not " + describe(peek()));
     Token type_at = take();
     std::string type = upper(type_at.text);
     skip_load_options();
@@ -228,7 +244,9 @@ class Parser {
       pic.id = id;
       (type == "BITMAP" ? s_.bitmaps : s_.icons).push_back(std::move(pic));
     } else {
-      fail_at(type_at, "resource type " + type_at.text + " is not supported (MENU, ACCELERATORS, DIALOG, STRINGTABLE, BITMAP, ICON)");
+      fail_at(type_at,
+              "resource type " + type_at.text +
+                  " is not supported (MENU, ACCELERATORS, DIALOG, STRINGTABLE, BITMAP, ICON)");
     }
   }
 
@@ -242,7 +260,8 @@ class Parser {
       std::string text = string("the string");
       // A string table entry stores its length in one byte in Windows 3.1.
       if (text.size() > 255)
-        fail_at(at, "string " + std::to_string(id) + " is " + std::to_string(text.size()) + " characters long; at most 255 fit");
+        fail_at(at, "string " + std::to_string(id) + " is " + std::to_string(text.size()) +
+                        " characters long; at most 255 fit");
       claim("string", id, at);
       s_.strings[id] = std::move(text);
     }
@@ -254,13 +273,18 @@ class Parser {
       size_t ahead = is_punct(",") ? 1 : 0;
       const Token& k = peek(ahead);
       if (k.kind != Tok::Name) {
-        if (ahead) fail_at(k, std::string("an option of ") + statement + " is expected after the comma");
+        if (ahead)
+          fail_at(k, std::string("an option of ") + statement + " is expected after the comma");
         return flags;
       }
       std::string u = upper(k.text);
-      uint16_t f = u == "GRAYED" ? kMfGrayed : u == "INACTIVE" ? kMfDisabled : u == "CHECKED" ? kMfChecked
-                 : u == "MENUBREAK" ? kMfMenuBreak : u == "MENUBARBREAK" ? kMfMenuBarBreak
-                 : u == "HELP" ? kMfHelp : 0;
+      uint16_t f = u == "GRAYED"         ? kMfGrayed
+                   : u == "INACTIVE"     ? kMfDisabled
+                   : u == "CHECKED"      ? kMfChecked
+                   : u == "MENUBREAK"    ? kMfMenuBreak
+                   : u == "MENUBARBREAK" ? kMfMenuBarBreak
+                   : u == "HELP"         ? kMfHelp
+                                         : 0;
       if (f == 0) {
         if (ahead) fail_at(k, "unknown option '" + k.text + "' of " + statement);
         return flags;
@@ -316,8 +340,10 @@ class Parser {
       std::string chars;
       bool is_string = at.kind == Tok::String;
       int64_t code = 0;
-      if (is_string) chars = string("the key");
-      else code = number("the key");
+      if (is_string)
+        chars = string("the key");
+      else
+        code = number("the key");
       expect_comma("the command id");
       AccelEntry e;
       e.cmd = id16("a command id");
@@ -326,24 +352,35 @@ class Parser {
         take();
         if (peek().kind != Tok::Name) fail("an accelerator option is expected after the comma");
         std::string u = upper(peek().text);
-        if (u == "VIRTKEY") e.flags |= kFVirtKey;
-        else if (u == "ASCII") ascii = true;
-        else if (u == "NOINVERT") e.flags |= kFNoInvert;
-        else if (u == "SHIFT") e.flags |= kFShift;
-        else if (u == "CONTROL") e.flags |= kFControl;
-        else if (u == "ALT") e.flags |= kFAlt;
-        else fail("unknown accelerator option '" + peek().text + "'");
+        if (u == "VIRTKEY")
+          e.flags |= kFVirtKey;
+        else if (u == "ASCII")
+          ascii = true;
+        else if (u == "NOINVERT")
+          e.flags |= kFNoInvert;
+        else if (u == "SHIFT")
+          e.flags |= kFShift;
+        else if (u == "CONTROL")
+          e.flags |= kFControl;
+        else if (u == "ALT")
+          e.flags |= kFAlt;
+        else
+          fail("unknown accelerator option '" + peek().text + "'");
         take();
       }
       bool virt = e.flags & kFVirtKey;
       if (virt && ascii) fail_at(at, "an accelerator is either VIRTKEY or ASCII, not both");
       if (!virt && (e.flags & (kFShift | kFControl)))
-        fail_at(at, "SHIFT and CONTROL apply only to VIRTKEY accelerators; write \"^C\" for Ctrl+C");
+        fail_at(at,
+                "SHIFT and CONTROL apply only to VIRTKEY accelerators; write \"^C\" for Ctrl+C");
       if (is_string) {
         if (chars.size() == 2 && chars[0] == '^') {
-          if (virt) fail_at(at, "\"^" + chars.substr(1) + "\" is a control character; with VIRTKEY use CONTROL");
+          if (virt)
+            fail_at(at, "\"^" + chars.substr(1) +
+                            "\" is a control character; with VIRTKEY use CONTROL");
           int c = std::toupper(static_cast<unsigned char>(chars[1]));
-          if (c < '@' || c > '_') fail_at(at, "\"^" + chars.substr(1) + "\" is not a control character");
+          if (c < '@' || c > '_')
+            fail_at(at, "\"^" + chars.substr(1) + "\" is not a control character");
           code = c - '@';
         } else if (chars.size() == 1) {
           code = static_cast<unsigned char>(chars[0]);
@@ -353,10 +390,12 @@ class Parser {
             code = std::toupper(static_cast<int>(code));
           }
         } else {
-          fail_at(at, "an accelerator key is one character or ^ and a letter, not \"" + chars + "\"");
+          fail_at(at,
+                  "an accelerator key is one character or ^ and a letter, not \"" + chars + "\"");
         }
       }
-      if (code < 0 || code > 0xFF) fail_at(at, "accelerator key " + std::to_string(code) + " is out of range");
+      if (code < 0 || code > 0xFF)
+        fail_at(at, "accelerator key " + std::to_string(code) + " is out of range");
       e.key = static_cast<uint16_t>(code);
       table.entries.push_back(e);
     }
@@ -388,7 +427,8 @@ class Parser {
     uint32_t style_value = 0;
     while (!is_keyword("BEGIN") && !is_punct("{")) {
       const Token& k = peek();
-      if (k.kind != Tok::Name) fail("STYLE, CAPTION, FONT, CLASS, MENU or BEGIN is expected, not " + describe(k));
+      if (k.kind != Tok::Name)
+        fail("STYLE, CAPTION, FONT, CLASS, MENU or BEGIN is expected, not " + describe(k));
       std::string u = upper(k.text);
       take();
       if (u == "STYLE") {
@@ -410,7 +450,8 @@ class Parser {
     }
     // Without STYLE a dialog is a bordered pop-up with a system menu, and gets a caption
     // bar when it has a caption; a STYLE statement says the whole style itself.
-    d.style = has_style ? style_value : kWsPopup | kWsBorder | kWsSysMenu | (d.caption ? kWsCaption : 0);
+    d.style =
+        has_style ? style_value : kWsPopup | kWsBorder | kWsSysMenu | (d.caption ? kWsCaption : 0);
     if (d.font_face) d.style |= kDsSetFont;
     begin("DIALOG");
     while (!end("DIALOG")) d.items.push_back(control());
@@ -419,13 +460,15 @@ class Parser {
 
   DialogItem control() {
     const Token& k = peek();
-    if (k.kind != Tok::Name) fail("a control statement is expected in the dialog, not " + describe(k));
+    if (k.kind != Tok::Name)
+      fail("a control statement is expected in the dialog, not " + describe(k));
     std::string u = upper(k.text);
     take();
     DialogItem item;
     const uint32_t child = kWsChild | kWsVisible;
     if (u == "CONTROL") {
-      item.text = peek().kind == Tok::String ? string("the text") : "#" + std::to_string(id16("the text"));
+      item.text =
+          peek().kind == Tok::String ? string("the text") : "#" + std::to_string(id16("the text"));
       expect_comma("the control id");
       item.id = id16("the control id");
       expect_comma("the class");

@@ -39,14 +39,14 @@ namespace rc {
 struct Error : std::runtime_error {
   Error(const std::string& file, int line, const std::string& message);
   std::string file;
-  int line;            // 0 for a fault of a whole file (one that cannot be read)
+  int line;             // 0 for a fault of a whole file (one that cannot be read)
   std::string message;  // what() without the "file:line: error: " in front
 };
 
 // Flags of menu items and accelerator entries, with the values Windows gives them.
-constexpr uint16_t kMfGrayed = 0x0001, kMfDisabled = 0x0002, kMfChecked = 0x0008,
-                   kMfPopup = 0x0010, kMfMenuBarBreak = 0x0020, kMfMenuBreak = 0x0040,
-                   kMfSeparator = 0x0800, kMfHelp = 0x4000;
+constexpr uint16_t kMfGrayed = 0x0001, kMfDisabled = 0x0002, kMfChecked = 0x0008, kMfPopup = 0x0010,
+                   kMfMenuBarBreak = 0x0020, kMfMenuBreak = 0x0040, kMfSeparator = 0x0800,
+                   kMfHelp = 0x4000;
 constexpr uint8_t kFVirtKey = 0x01, kFNoInvert = 0x02, kFShift = 0x04, kFControl = 0x08,
                   kFAlt = 0x10;
 
@@ -90,7 +90,7 @@ struct DialogItem {
   std::string text;        // "#123" for an icon or text given by number
   uint16_t id = 0;         // -1 in the script is 0xFFFF
   int16_t x = 0, y = 0, cx = 0, cy = 0;
-  uint32_t style = 0;      // full style, WS_CHILD | WS_VISIBLE included
+  uint32_t style = 0;  // full style, WS_CHILD | WS_VISIBLE included
 };
 
 struct Dialog {

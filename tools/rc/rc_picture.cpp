@@ -61,7 +61,8 @@ int hex_digit(char c) {
 bool xpm_colour(std::string v, uint32_t& argb) {
   std::string key;
   for (char c : v)
-    if (!std::isspace(static_cast<unsigned char>(c))) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (key == "none" || key == "transparent") {
     argb = 0;
     return true;
@@ -83,11 +84,11 @@ bool xpm_colour(std::string v, uint32_t& argb) {
     return true;
   }
   static const std::map<std::string, uint32_t> names = {
-      {"black", 0x000000},  {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"lime", 0x00FF00},
-      {"green", 0x008000},  {"blue", 0x0000FF},   {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},
+      {"black", 0x000000},  {"white", 0xFFFFFF},   {"red", 0xFF0000},     {"lime", 0x00FF00},
+      {"green", 0x008000},  {"blue", 0x0000FF},    {"yellow", 0xFFFF00},  {"cyan", 0x00FFFF},
       {"aqua", 0x00FFFF},   {"magenta", 0xFF00FF}, {"fuchsia", 0xFF00FF}, {"maroon", 0x800000},
-      {"navy", 0x000080},   {"olive", 0x808000},  {"purple", 0x800080}, {"teal", 0x008080},
-      {"silver", 0xC0C0C0}, {"gray", 0x808080},   {"grey", 0x808080}};
+      {"navy", 0x000080},   {"olive", 0x808000},   {"purple", 0x800080},  {"teal", 0x008080},
+      {"silver", 0xC0C0C0}, {"gray", 0x808080},    {"grey", 0x808080}};
   auto it = names.find(key);
   if (it == names.end()) return false;
   argb = 0xFF000000u | it->second;
@@ -100,17 +101,22 @@ Picture load_xpm(const std::string& text, const std::string& path) {
   int w = 0, h = 0, ncolors = 0, cpp = 0;
   {
     std::istringstream hdr(lits[0].text);
-    if (!(hdr >> w >> h >> ncolors >> cpp) || w <= 0 || h <= 0 || ncolors <= 0 || cpp <= 0 || cpp > 4)
-      throw Error(path, lits[0].line, "the XPM header must be \"width height colours chars-per-pixel\"");
-    if (w > 4096 || h > 4096) throw Error(path, lits[0].line, "the picture is larger than 4096 x 4096");
+    if (!(hdr >> w >> h >> ncolors >> cpp) || w <= 0 || h <= 0 || ncolors <= 0 || cpp <= 0 ||
+        cpp > 4)
+      throw Error(path, lits[0].line,
+                  "the XPM header must be \"width height colours chars-per-pixel\"");
+    if (w > 4096 || h > 4096)
+      throw Error(path, lits[0].line, "the picture is larger than 4096 x 4096");
   }
   if (lits.size() < static_cast<size_t>(1 + ncolors + h))
-    throw Error(path, lits.back().line, "the XPM file ends before its " + std::to_string(ncolors) +
-                                            " colours and " + std::to_string(h) + " rows");
+    throw Error(path, lits.back().line,
+                "the XPM file ends before its " + std::to_string(ncolors) + " colours and " +
+                    std::to_string(h) + " rows");
   std::map<std::string, uint32_t> colours;
   for (int i = 0; i < ncolors; ++i) {
     const Literal& l = lits[1 + i];
-    if (l.text.size() < static_cast<size_t>(cpp)) throw Error(path, l.line, "colour line too short");
+    if (l.text.size() < static_cast<size_t>(cpp))
+      throw Error(path, l.line, "colour line too short");
     std::string code = l.text.substr(0, static_cast<size_t>(cpp));
     // Key/value pairs after the code; the colour visual ("c") is preferred.
     std::istringstream rest(l.text.substr(static_cast<size_t>(cpp)));
@@ -127,7 +133,9 @@ Picture load_xpm(const std::string& text, const std::string& path) {
         v += (v.empty() ? "" : " ") + word;
       }
     }
-    std::string value = values.count("c") ? values["c"] : values.count("g") ? values["g"] : values["m"];
+    std::string value = values.count("c")   ? values["c"]
+                        : values.count("g") ? values["g"]
+                                            : values["m"];
     uint32_t argb = 0;
     if (value.empty() || !xpm_colour(value, argb))
       throw Error(path, l.line, "colour '" + value + "' is not understood (use #RRGGBB or None)");
@@ -142,14 +150,17 @@ Picture load_xpm(const std::string& text, const std::string& path) {
   for (int y = 0; y < h; ++y) {
     const Literal& l = lits[static_cast<size_t>(1 + ncolors + y)];
     if (l.text.size() != static_cast<size_t>(w * cpp))
-      throw Error(path, l.line, "row " + std::to_string(y) + " has " + std::to_string(l.text.size() / static_cast<size_t>(cpp)) +
-                                    " pixels; the header says " + std::to_string(w));
+      throw Error(path, l.line,
+                  "row " + std::to_string(y) + " has " +
+                      std::to_string(l.text.size() / static_cast<size_t>(cpp)) +
+                      " pixels; the header says " + std::to_string(w));
     for (int x = 0; x < w; ++x) {
       std::string code = l.text.substr(static_cast<size_t>(x * cpp), static_cast<size_t>(cpp));
       auto it = colours.find(code);
       if (it == colours.end())
-        throw Error(path, l.line, "pixel " + std::to_string(x) + " of row " + std::to_string(y) +
-                                      " uses the undefined colour '" + code + "'");
+        throw Error(path, l.line,
+                    "pixel " + std::to_string(x) + " of row " + std::to_string(y) +
+                        " uses the undefined colour '" + code + "'");
       p.pixels.push_back(it->second);
     }
   }
@@ -158,7 +169,8 @@ Picture load_xpm(const std::string& text, const std::string& path) {
 
 uint32_t le(const std::string& d, size_t at, int bytes) {
   uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(d[at + static_cast<size_t>(i)]);
+  for (int i = bytes - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(d[at + static_cast<size_t>(i)]);
   return v;
 }
 
@@ -188,7 +200,8 @@ Picture load_bmp(const std::string& d, const std::string& path) {
   }
   if (compression != 0) throw bad("compressed BMP files are not supported; save it uncompressed");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
-    throw bad("BMP files of " + std::to_string(bits) + " bits per pixel are not supported (1, 4, 8 or 24)");
+    throw bad("BMP files of " + std::to_string(bits) +
+              " bits per pixel are not supported (1, 4, 8 or 24)");
   // A negative height means top-down rows. The most negative value has no positive
   // counterpart: it is refused before negating.
   if (h == INT32_MIN) throw bad("bad BMP size");
@@ -198,14 +211,16 @@ Picture load_bmp(const std::string& d, const std::string& path) {
   std::vector<uint32_t> palette;
   if (bits <= 8) {
     uint32_t n = used ? used : (1u << bits);
-    if (n > (1u << bits) || palette_at + n * static_cast<size_t>(entry) > d.size()) throw bad("the BMP palette is cut short");
+    if (n > (1u << bits) || palette_at + n * static_cast<size_t>(entry) > d.size())
+      throw bad("the BMP palette is cut short");
     for (uint32_t i = 0; i < n; ++i) {
       size_t e = palette_at + i * static_cast<size_t>(entry);
       palette.push_back(0xFF000000u | le(d, e, 3));
     }
   }
   size_t stride = ((static_cast<size_t>(w) * static_cast<size_t>(bits) + 31) / 32) * 4;
-  if (offset + stride * static_cast<size_t>(h) > d.size()) throw bad("the BMP pixel data is cut short");
+  if (offset + stride * static_cast<size_t>(h) > d.size())
+    throw bad("the BMP pixel data is cut short");
   Picture p;
   p.width = w;
   p.height = h;

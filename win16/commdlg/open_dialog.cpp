@@ -35,8 +35,8 @@
 #include "commdlg/open_files.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/resources.h"
-#include "win16/commdlg_ids.h"
 #include "win16.h"
+#include "win16/commdlg_ids.h"
 
 namespace win16::commdlg {
 

@@ -151,7 +151,8 @@ std::string resolve_path(const std::string& base, const std::string& path,
   return out.empty() ? "/" : out;
 }
 
-TypedName parse_typed_name(const std::string& text, const std::string& folder, const std::string& home) {
+TypedName parse_typed_name(const std::string& text, const std::string& folder,
+                           const std::string& home) {
   TypedName out;
   size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
   if (a == std::string::npos) return out;

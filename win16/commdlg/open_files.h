@@ -48,7 +48,8 @@ struct TypedName {
   std::string folder;                 // the pattern's folder; "" for the current one
   std::string path;                   // the path named
 };
-TypedName parse_typed_name(const std::string& text, const std::string& folder, const std::string& home);
+TypedName parse_typed_name(const std::string& text, const std::string& folder,
+                           const std::string& home);
 
 // The folder part of a path ("/a/b" for "/a/b/c", "/" for "/c"); "" when it has none.
 std::string folder_of(const std::string& path);

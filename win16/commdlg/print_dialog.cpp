@@ -22,8 +22,8 @@
 #include "commdlg/print_fields.h"
 #include "kernel/resources.h"
 #include "print/printers.h"
-#include "win16/commdlg_ids.h"
 #include "win16.h"
+#include "win16/commdlg_ids.h"
 
 namespace win16::commdlg {
 namespace {
@@ -74,13 +74,12 @@ HGLOBAL make_devmode(const print::Printer& p, const print::Paper& paper, UINT co
   copy_name(dm->dmDeviceName, sizeof dm->dmDeviceName, p.name);
   dm->dmSpecVersion = 0x030A;
   dm->dmSize = sizeof(DEVMODE);
-  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
-                 DM_PRINTQUALITY;
+  dm->dmFields =
+      DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_PRINTQUALITY;
   dm->dmOrientation = DMORIENT_PORTRAIT;
-  dm->dmPaperSize = paper.name == "A4" || paper.name == "iso_a4_210x297mm" ? DMPAPER_A4
-                    : paper.name == "Letter" || paper.name == "na_letter_8.5x11in"
-                        ? DMPAPER_LETTER
-                        : 0;
+  dm->dmPaperSize = paper.name == "A4" || paper.name == "iso_a4_210x297mm"         ? DMPAPER_A4
+                    : paper.name == "Letter" || paper.name == "na_letter_8.5x11in" ? DMPAPER_LETTER
+                                                                                   : 0;
   dm->dmPaperLength = static_cast<int16_t>(paper.length / 10);
   dm->dmPaperWidth = static_cast<int16_t>(paper.width / 10);
   dm->dmScale = 100;
@@ -174,7 +173,8 @@ void on_ok(HWND dlg, PrintState* s) {
   fields.max_page = pd->nMaxPage;
   PrintChoice choice;
   char range[160];
-  snprintf(range, sizeof range, "This value is not within the page range.\rEnter a number between %u and %u.",
+  snprintf(range, sizeof range,
+           "This value is not within the page range.\rEnter a number between %u and %u.",
            pd->nMinPage, pd->nMaxPage);
   switch (check_print_fields(fields, &choice)) {
     case PrintRefusal::From:
@@ -213,8 +213,8 @@ void init_dialog(HWND dlg, PrintState* s) {
   show_paper(dlg, s);
   bool no_pages = (pd->Flags & PD_NOPAGENUMS) || pd->nMinPage == pd->nMaxPage;
   EnableWindow(GetDlgItem(dlg, IDC_PRINT_SELECTION), !(pd->Flags & PD_NOSELECTION));
-  for (int id : {IDC_PRINT_PAGES, IDC_PRINT_FROMLABEL, IDC_PRINT_FROM, IDC_PRINT_TOLABEL,
-                 IDC_PRINT_TO})
+  for (int id :
+       {IDC_PRINT_PAGES, IDC_PRINT_FROMLABEL, IDC_PRINT_FROM, IDC_PRINT_TOLABEL, IDC_PRINT_TO})
     EnableWindow(GetDlgItem(dlg, id), !no_pages);
   int range = IDC_PRINT_ALL;
   if ((pd->Flags & PD_SELECTION) && !(pd->Flags & PD_NOSELECTION)) range = IDC_PRINT_SELECTION;
@@ -245,7 +245,8 @@ BOOL CALLBACK print_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           return TRUE;
         case IDC_PRINT_PRINTER:
           if (HIWORD(lp) == CBN_SELCHANGE) {
-            int i = static_cast<int>(SendDlgItemMessage(dlg, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0));
+            int i =
+                static_cast<int>(SendDlgItemMessage(dlg, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0));
             if (i >= 0 && i < static_cast<int>(s->printers.size()) && i != s->chosen) {
               s->chosen = i;
               show_paper(dlg, s);

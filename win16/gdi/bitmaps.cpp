@@ -23,9 +23,9 @@ namespace win16::gdi {
 cairo_surface_t* new_image(int width, int height) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
-  // Only the whole pages inside the image: the memory around it is the allocator's. Pages
-  // already present (memory used before) cost little more than a look; an older kernel
-  // that does not know the advice leaves the faults to come.
+    // Only the whole pages inside the image: the memory around it is the allocator's. Pages
+    // already present (memory used before) cost little more than a look; an older kernel
+    // that does not know the advice leaves the faults to come.
 #ifdef MADV_POPULATE_WRITE
   auto start = reinterpret_cast<uintptr_t>(cairo_image_surface_get_data(s));
   uintptr_t end = start + static_cast<size_t>(cairo_image_surface_get_stride(s)) * height;
@@ -109,9 +109,7 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
   // pixel mapped into the source, so that an unscaled copy is exact.
   auto src_x = [&](int px) { return s0x + floor_div((2LL * (px - d0x) + 1) * swx, 2 * dwx); };
   auto src_y = [&](int py) { return s0y + floor_div((2LL * (py - d0y) + 1) * swy, 2 * dwy); };
-  auto src_inside = [&](int u, int v) {
-    return spx.inside(u, v);
-  };
+  auto src_inside = [&](int u, int v) { return spx.inside(u, v); };
 
   bool src_mono = is_mono_dc(*src), dst_mono = is_mono_dc(dst);
   uint32_t mono0 = device_pixel(dst, dst.st.text_color), mono1 = device_pixel(dst, dst.st.bk_color);
@@ -123,8 +121,8 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
   };
 
   int cols = dr.right - dr.left, rows = dr.bottom - dr.top;
-  bool unscaled_copy = code == 0xCC && dwx == swx && dwy == swy && dwx > 0 && dwy > 0 && spx.k == 1 &&
-                       src_mono == dst_mono;
+  bool unscaled_copy = code == 0xCC && dwx == swx && dwy == swy && dwx > 0 && dwy > 0 &&
+                       spx.k == 1 && src_mono == dst_mono;
   if (unscaled_copy) {
     // The common copy, a picture put on a window pixel for pixel: row to row, with no
     // copy in between, when the destination is another surface (on the same one rows
@@ -147,7 +145,8 @@ bool blit(DC& dst, int x, int y, int w, int h, DC* src, int sx, int sy, int sw, 
         for (int py = t; py < b; ++py) {
           int v = s0y + (py - d0y);
           if (v < spx.top || v >= spx.bottom) continue;
-          const uint32_t* from = spx.data + (v + spx.oy) * spx.stride + (u0 + spx.ox) + (l - dr.left);
+          const uint32_t* from =
+              spx.data + (v + spx.oy) * spx.stride + (u0 + spx.ox) + (l - dr.left);
           std::copy(from, from + (r - l), dpx.at(l, py));
         }
       }

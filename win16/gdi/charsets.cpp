@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
-
 #include "gdi/fonts.h"
+#include "gdi/gdi_internal.h"
 #include "kernel/cp1252.h"
 
 namespace win16::gdi {
@@ -29,7 +28,9 @@ constexpr uint16_t kCp437High[128] = {
 
 }  // namespace
 
-uint32_t cp1252_char(uint8_t b) { return text::cp1252_defined(b) ? text::cp1252_to_unicode(b) : 0; }
+uint32_t cp1252_char(uint8_t b) {
+  return text::cp1252_defined(b) ? text::cp1252_to_unicode(b) : 0;
+}
 
 uint32_t cp437_char(uint8_t b) {
   if (b >= 0x80) return kCp437High[b - 0x80];

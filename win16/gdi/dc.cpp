@@ -111,7 +111,8 @@ void set_dc_clip(HDC h, const RECT& clip_in_surface) {
   DC* dc = dc_of(h);
   if (!dc) return;
   double scale = dc->device.surface_scale;
-  int ox = static_cast<int>(dc->device.origin_x / scale), oy = static_cast<int>(dc->device.origin_y / scale);
+  int ox = static_cast<int>(dc->device.origin_x / scale),
+      oy = static_cast<int>(dc->device.origin_y / scale);
   RECT c{clamp16(clip_in_surface.left - ox), clamp16(clip_in_surface.top - oy),
          clamp16(clip_in_surface.right - ox), clamp16(clip_in_surface.bottom - oy)};
   dc->base_clip = intersect(dc->made_clip, c);

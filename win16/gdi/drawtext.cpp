@@ -138,7 +138,8 @@ int DrawText(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
   }
   // A printer takes a plain line as it is asked for and lays it out where it makes the
   // page: most of what a printout draws.
-  if (record_plain_line(*dc, font, text, n, *rect, format)) return unscale_len_y(*dc, font.tm.tmHeight);
+  if (record_plain_line(*dc, font, text, n, *rect, format))
+    return unscale_len_y(*dc, font.tm.tmHeight);
   bool wordbreak = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   // A printer takes a plain single-byte line as it stands, without a layout: one look at
   // the text gives both its width and whether it is such a line.

@@ -397,7 +397,9 @@ FaceEntry* match_fallback(Library& l, const FaceEntry& primary, bool screen) {
   return fe;
 }
 
-bool is_screen(const DeviceDesc& dev) { return dev.technology != DT_RASPRINTER; }
+bool is_screen(const DeviceDesc& dev) {
+  return dev.technology != DT_RASPRINTER;
+}
 
 // A screen font is made at one surface pixel per device unit, whatever the screen's scale:
 // its hinted metrics lay text out as on any screen, so that a window at scale 2 shows the
@@ -499,7 +501,8 @@ cairo_font_face_t* face_with_char(uint32_t cp) {
       FcCharSetHasChar(has, cp) && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
       l.ft) {
     FcPatternGetInteger(found, FC_INDEX, 0, &index);
-    std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+    std::string key =
+        std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
     auto it = l.by_file.find(key);
     if (it != l.by_file.end()) {
       face = it->second;
@@ -549,8 +552,10 @@ GlyphInfo RealizedFont::glyph(uint32_t cp) {
       }
     }
   }
-  cairo_text_extents_t e =
-      glyph_extents(gi.linked ? gi.linked : gi.fallback ? fallback : scaled, gi.index);
+  cairo_text_extents_t e = glyph_extents(gi.linked     ? gi.linked
+                                         : gi.fallback ? fallback
+                                                       : scaled,
+                                         gi.index);
   int natural = static_cast<int>(std::lround(e.x_advance));
   if (cell_width > 0) {
     gi.advance = static_cast<int16_t>(cell_width);
@@ -627,7 +632,8 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
     em_x = em;
     ascent = static_cast<int>(std::lround(stock_font->ascent * fy));
     descent = static_cast<int>(std::lround(stock_font->descent * fy));
-    if (stock_font->cell > 0) cell = std::max(1, static_cast<int>(std::lround(stock_font->cell * fx)));
+    if (stock_font->cell > 0)
+      cell = std::max(1, static_cast<int>(std::lround(stock_font->cell * fx)));
     fixed = fixed || cell > 0;
   } else {
     int h = dev_height != 0 ? dev_height : -MulDiv(10, dev.dpi_y, 72);
@@ -674,7 +680,8 @@ RealizedFont& realize_font(const LOGFONT& lf_in, int dev_height, int dev_width, 
   if (!screen) rf->overhang = 0.5;
   if (screen && dev.surface_scale > 1.0 && fe) {
     rf->draw = make_draw(fe, em_x, em, dev.surface_scale);
-    if (rf->fallback_face) rf->draw_fallback = make_draw(rf->fallback_face, em_x, em, dev.surface_scale);
+    if (rf->fallback_face)
+      rf->draw_fallback = make_draw(rf->fallback_face, em_x, em, dev.surface_scale);
   }
 
   for (int b = 0; b < 256; ++b) {
@@ -795,8 +802,8 @@ RealizedFont& realize_dc_font(DC& dc) {
   if (!dc.font) {
     dc.font = &realize_font(lf, height, width, f->stock_index, dc.device);
     DC::FontMemo& m = dc.font_memo[dc.next_memo++ % dc.font_memo.size()];
-    m = DC::FontMemo{dc.font, lf, height, width, f->stock_index, dc.device.dpi_y,
-                     dc.device.surface_scale};
+    m = DC::FontMemo{
+        dc.font, lf, height, width, f->stock_index, dc.device.dpi_y, dc.device.surface_scale};
   }
   dc.font_dirty = false;
   return *dc.font;

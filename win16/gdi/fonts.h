@@ -8,10 +8,10 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <mutex>
-#include <string>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +30,7 @@ struct GlyphInfo {
   // Drawn from another installed face that has the character (found through fontconfig,
   // as Windows links fonts), when neither the face nor the fallback has it; else null.
   cairo_scaled_font_t* linked = nullptr;
-  bool clip = false;      // ink wider than its fixed cell: drawn clipped to the cell
+  bool clip = false;  // ink wider than its fixed cell: drawn clipped to the cell
 };
 
 // What a byte of single-byte text is besides its advance (RealizedFont::byte_info):
@@ -77,9 +77,9 @@ struct RealizedFont {
   cairo_scaled_font_t* draw_fallback = nullptr;
   FaceEntry* face = nullptr;
   FaceEntry* fallback_face = nullptr;
-  double em = 0;          // character height, device units
-  TEXTMETRIC tm{};        // device units
-  int cell_width = 0;     // every advance of a fixed font; 0 for proportional fonts
+  double em = 0;       // character height, device units
+  TEXTMETRIC tm{};     // device units
+  int cell_width = 0;  // every advance of a fixed font; 0 for proportional fonts
   // How far, in device units, a glyph's ink may leave its fixed cell before the glyph is
   // cut to the cell (GlyphInfo::clip).
   double overhang = 0.01;

@@ -17,9 +17,9 @@ namespace win16::gdi {
 // A device context drawing into a cairo surface. `origin` is where logical (0,0) of an
 // MM_TEXT context lies on the surface; `clip` is in surface pixels. On a high-resolution
 // screen the surface holds `scale` x `scale` pixels for each pixel of the program's: origin
-// and clip are then in the program's pixels, and everything is drawn at that scale. The DC does not own
-// the surface. `owner` is the window the DC belongs to (0 for none); it is recorded in
-// the text trace. What the DC draws is added to `damage` (surface pixels) when it is given.
+// and clip are then in the program's pixels, and everything is drawn at that scale. The DC does not
+// own the surface. `owner` is the window the DC belongs to (0 for none); it is recorded in the text
+// trace. What the DC draws is added to `damage` (surface pixels) when it is given.
 HDC create_surface_dc(cairo_surface_t* surface, int origin_x, int origin_y, const RECT& clip,
                       HWND owner, Damage* damage = nullptr, int scale = 1);
 // Loads the font machinery (fontconfig's configuration and caches, FreeType, the stock
@@ -78,13 +78,13 @@ PlainLine plain_line(int x, int top, int width, int height, const RECT* clip);
 // measures it, places it in `rect` and works out its cells, clip and ink where it makes
 // the page (with plain_line), off the drawing thread.
 struct SinkLine {
-  RECT rect;             // DrawText's rectangle, device units
-  RECT clip_box;         // the DC's clip, a single rectangle
-  int top;               // the top of the line's cells
-  int height, ascent;    // the font's, device units
-  UINT format;           // DT_CENTER, DT_RIGHT, DT_NOCLIP matter
-  uint32_t rgb;          // the text colour on the device
-  bool white_cells;      // OPAQUE on white: the cells are white under the text
+  RECT rect;           // DrawText's rectangle, device units
+  RECT clip_box;       // the DC's clip, a single rectangle
+  int top;             // the top of the line's cells
+  int height, ascent;  // the font's, device units
+  UINT format;         // DT_CENTER, DT_RIGHT, DT_NOCLIP matter
+  uint32_t rgb;        // the text colour on the device
+  bool white_cells;    // OPAQUE on white: the cells are white under the text
 };
 
 // A device that takes text and plain fills itself (a printer's PDF) instead of having
@@ -99,9 +99,8 @@ struct DeviceSink {
   // text's glyphs may leave ink. The sink keeps count of where the page has ink.
   // Single-byte text, each byte's glyph from the font's byte table, the first cell at x;
   // `under`, when given, is its white background, as a `background` fill below.
-  virtual void bytes(const RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip,
-                     int x, int baseline, const char* s, int n, const RECT& ink,
-                     const RECT* under) = 0;
+  virtual void bytes(const RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip, int x,
+                     int baseline, const char* s, int n, const RECT& ink, const RECT* under) = 0;
   virtual void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
                       int baseline, const SinkGlyph* g, size_t n, const RECT& ink) = 0;
   // A plain line of DrawText, every byte's glyph from the font's byte table and the
@@ -123,7 +122,7 @@ struct DeviceDesc {
   int height = 480;            // VERTRES, device units
   int dpi_x = 96, dpi_y = 96;  // LOGPIXELSX, LOGPIXELSY
   int bits_pixel = 24;
-  int num_colors = -1;         // NUMCOLORS; -1 for more than 256
+  int num_colors = -1;  // NUMCOLORS; -1 for more than 256
   // Surface units per device unit: 1 for image surfaces, 72/dpi for a PDF surface.
   double surface_scale = 1.0;
   // Where device (0,0) lies on the surface, in surface units.
@@ -156,7 +155,6 @@ void set_device_sink(HDC dc, DeviceSink* sink);
 bool shows_as_utf8(const char* s, int n);
 // ExtTextOut without a spacing array that reads the string as TextOut does: as UTF-8 when
 // shows_as_utf8 says so, else as cp1252 bytes. ExtTextOut itself always reads cp1252.
-BOOL ext_text_out_shown(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text,
-                        UINT count);
+BOOL ext_text_out_shown(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count);
 
 }  // namespace win16::gdi

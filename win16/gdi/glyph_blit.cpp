@@ -14,17 +14,17 @@
 // 8-bit mask (OVER): a product of two 8-bit values is (a * b + 128) * 257 >> 16 and the
 // sum saturates. Where a glyph's ink box reaches into the boxes of the glyphs before it
 // (an "fj", a kerned pair), cairo first adds the coverages of all the text's glyphs into
-// one mask, and so does this path. What this path does not take (glyphs cut to their cells or from a
-// linked face, a screen of scale above 1, surfaces that are not image surfaces, a
-// printer's page) goes through cairo as before.
+// one mask, and so does this path. What this path does not take (glyphs cut to their cells or from
+// a linked face, a screen of scale above 1, surfaces that are not image surfaces, a printer's page)
+// goes through cairo as before.
 #include <cairo.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <iterator>
-#include <cmath>
 #include <mutex>
 
 #include "gdi/fonts.h"
@@ -86,7 +86,8 @@ std::unique_ptr<GlyphMask> make_mask(cairo_scaled_font_t* font, uint32_t index) 
   int l = width, t = height, r = -1, b = -1;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (data[y * stride + x]) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+      if (data[y * stride + x])
+        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
   if (r >= 0) {
     mask->left = left + l;
     mask->top = top + t;
@@ -95,7 +96,8 @@ std::unique_ptr<GlyphMask> make_mask(cairo_scaled_font_t* font, uint32_t index) 
     mask->alpha.resize(static_cast<size_t>(mask->width) * mask->height);
     for (int y = 0; y < mask->height; ++y)
       std::copy_n(data + (t + y) * stride + l, mask->width, mask->alpha.data() + y * mask->width);
-    mask->binary = std::all_of(mask->alpha.begin(), mask->alpha.end(), [](uint8_t v) { return v == 0 || v == 255; });
+    mask->binary = std::all_of(mask->alpha.begin(), mask->alpha.end(),
+                               [](uint8_t v) { return v == 0 || v == 255; });
   }
   cairo_surface_destroy(image);
   return mask;
@@ -150,22 +152,26 @@ void blend(const Pixels& px, const GlyphMask& m, int x, int baseline, const RECT
 // What the two ways of drawing need first: whether this path takes the run, the pixels,
 // and the parts of the DC's clip that the text may touch (the surface and its rectangle
 // too), in `areas`.
-bool prepare(DC& dc, RealizedFont& font, const TextRun& run, const RECT* clip, Pixels& px, std::vector<RECT>& areas) {
-  if (!glyph_blit.load(std::memory_order_relaxed) || font.draw || dc.device.sink || !font.scaled) return false;
+bool prepare(DC& dc, RealizedFont& font, const TextRun& run, const RECT* clip, Pixels& px,
+             std::vector<RECT>& areas) {
+  if (!glyph_blit.load(std::memory_order_relaxed) || font.draw || dc.device.sink || !font.scaled)
+    return false;
   for (size_t i = 0; i < run.glyphs.size(); ++i)
-    if (!run.hidden[i] && (run.glyphs[i].clip || run.glyphs[i].linked || (run.glyphs[i].fallback && !font.fallback)))
+    if (!run.hidden[i] &&
+        (run.glyphs[i].clip || run.glyphs[i].linked || (run.glyphs[i].fallback && !font.fallback)))
       return false;
   if (!begin_pixels(dc, px) || px.k != 1) return false;
-  RECT bounds{static_cast<int16_t>(px.left), static_cast<int16_t>(px.top), static_cast<int16_t>(px.right),
-              static_cast<int16_t>(px.bottom)};
+  RECT bounds{static_cast<int16_t>(px.left), static_cast<int16_t>(px.top),
+              static_cast<int16_t>(px.right), static_cast<int16_t>(px.bottom)};
   if (clip) bounds = intersect(bounds, *clip);
   areas.clear();
   const cairo_region_t* region = dc_clip(dc);
   for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
     cairo_rectangle_int_t c;
     cairo_region_get_rectangle(region, i, &c);
-    RECT r = intersect(bounds, RECT{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
-                                    static_cast<int16_t>(c.x + c.width), static_cast<int16_t>(c.y + c.height)});
+    RECT r = intersect(
+        bounds, RECT{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
+                     static_cast<int16_t>(c.x + c.width), static_cast<int16_t>(c.y + c.height)});
     if (r.right > r.left && r.bottom > r.top) areas.push_back(r);
   }
   return true;
@@ -202,7 +208,8 @@ void mark_dirty(DC& dc, const Pixels& px, const RECT& drawn) {
 
 }  // namespace
 
-bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top,
+                     const RECT* clip) {
   Pixels px;
   thread_local std::vector<RECT> areas;
   if (!prepare(dc, font, run, clip, px, areas)) return false;
@@ -239,16 +246,20 @@ bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int 
     int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
     for (const Placed& p : placed) {
       l = std::min(l, p.x + p.mask->left), t = std::min(t, p.mask->top);
-      r = std::max(r, p.x + p.mask->left + p.mask->width), b = std::max(b, p.mask->top + p.mask->height);
+      r = std::max(r, p.x + p.mask->left + p.mask->width),
+      b = std::max(b, p.mask->top + p.mask->height);
     }
     sum.left = l, sum.top = t, sum.width = r - l, sum.height = b - t;
     sum.alpha.assign(static_cast<size_t>(sum.width) * sum.height, 0);
-    sum.binary = std::all_of(placed.begin(), placed.end(), [](const Placed& p) { return p.mask->binary; });
+    sum.binary =
+        std::all_of(placed.begin(), placed.end(), [](const Placed& p) { return p.mask->binary; });
     for (const Placed& p : placed)
       for (int y = 0; y < p.mask->height; ++y) {
         const uint8_t* from = p.mask->alpha.data() + y * p.mask->width;
-        uint8_t* to = sum.alpha.data() + (p.mask->top + y - t) * sum.width + (p.x + p.mask->left - l);
-        for (int i = 0; i < p.mask->width; ++i) to[i] = static_cast<uint8_t>(std::min(255, to[i] + from[i]));
+        uint8_t* to =
+            sum.alpha.data() + (p.mask->top + y - t) * sum.width + (p.x + p.mask->left - l);
+        for (int i = 0; i < p.mask->width; ++i)
+          to[i] = static_cast<uint8_t>(std::min(255, to[i] + from[i]));
       }
     for (const RECT& a : areas) blend(px, sum, 0, baseline, a, fg, drawn);
   }
@@ -261,14 +272,16 @@ namespace {
 
 // The finished cell of a glyph in the colours of `set`, or null when its ink leaves the
 // cell (then the text is drawn the other way).
-const GlyphCell* cell_of(RealizedFont& font, CellSet& set, const GlyphInfo& gi, int advance, bool hidden) {
+const GlyphCell* cell_of(RealizedFont& font, CellSet& set, const GlyphInfo& gi, int advance,
+                         bool hidden) {
   int face = gi.fallback ? 1 : 0;
   uint32_t index = hidden ? 0xFFFFFFFFu : gi.index;  // a tab's cell shows nothing
   std::vector<std::unique_ptr<GlyphCell>>& cells = set.cells[face];
   size_t slot = hidden ? 0 : static_cast<size_t>(index) + 1;
   if (slot >= cells.size()) cells.resize(slot + 1);
   std::unique_ptr<GlyphCell>& c = cells[slot];
-  if (c && c->advance == advance && c->offset == (hidden ? 0 : gi.offset)) return c->pixels.empty() ? nullptr : c.get();
+  if (c && c->advance == advance && c->offset == (hidden ? 0 : gi.offset))
+    return c->pixels.empty() ? nullptr : c.get();
   int height = font.tm.tmHeight;
   c = std::make_unique<GlyphCell>();
   c->advance = advance;
@@ -287,8 +300,10 @@ const GlyphCell* cell_of(RealizedFont& font, CellSet& set, const GlyphInfo& gi, 
     for (int i = 0; i < m.width; ++i) {
       uint32_t a = m.alpha[y * m.width + i];
       uint32_t& p = c->pixels[(t + y) * advance + l + i];
-      if (a == 255) p = set.fg;
-      else if (a) p = over_masked(set.fg, a, p);
+      if (a == 255)
+        p = set.fg;
+      else if (a)
+        p = over_masked(set.fg, a, p);
     }
   return c.get();
 }
@@ -305,7 +320,8 @@ CellSet& cell_set(RealizedFont& font, uint32_t fg, uint32_t bg) {
 
 }  // namespace
 
-bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip) {
+bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, int top,
+                       const RECT* clip) {
   Pixels px;
   thread_local std::vector<RECT> areas;
   thread_local std::vector<const GlyphCell*> row;
@@ -314,7 +330,8 @@ bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, in
   std::lock_guard<std::mutex> g(font.mask_lock);
   // Where cairo would add glyphs up in one mask, a glyph's pixels depend on its
   // neighbours': not a cell's own.
-  if (boxes_overlap(font, run, x, baseline, 0) || boxes_overlap(font, run, x, baseline, 1)) return false;
+  if (boxes_overlap(font, run, x, baseline, 0) || boxes_overlap(font, run, x, baseline, 1))
+    return false;
   CellSet& set = cell_set(font, device_pixel(dc, dc.st.text_color) | 0xFF000000u,
                           device_pixel(dc, dc.st.bk_color) | 0xFF000000u);
   row.clear();

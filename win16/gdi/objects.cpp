@@ -43,10 +43,17 @@ void end_gdi_task() {
     if (s.made) {
       for (HGDIOBJ& h : s.objects) {
         switch (handle_kind(h)) {
-          case HandleKind::Brush: free_stock<BrushObj>(h, HandleKind::Brush); break;
-          case HandleKind::Pen: free_stock<PenObj>(h, HandleKind::Pen); break;
-          case HandleKind::Font: free_stock<FontObj>(h, HandleKind::Font); break;
-          default: break;
+          case HandleKind::Brush:
+            free_stock<BrushObj>(h, HandleKind::Brush);
+            break;
+          case HandleKind::Pen:
+            free_stock<PenObj>(h, HandleKind::Pen);
+            break;
+          case HandleKind::Font:
+            free_stock<FontObj>(h, HandleKind::Font);
+            break;
+          default:
+            break;
         }
         h = 0;
       }

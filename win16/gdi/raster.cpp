@@ -326,7 +326,10 @@ void fill_rect_rop2(DC& dc, const RECT& r, const Paint& p, int rop2) {
   // A sink takes plain colour as a rectangle of its own; only an inversion needs the
   // pixels under it.
   if (dc.device.sink && rop2 != R2_NOT) {
-    uint32_t color = rop2 == R2_BLACK ? 0 : rop2 == R2_WHITE ? 0xFFFFFF : p.solid ? p.color : p.fore;
+    uint32_t color = rop2 == R2_BLACK   ? 0
+                     : rop2 == R2_WHITE ? 0xFFFFFF
+                     : p.solid          ? p.color
+                                        : p.fore;
     sink_fill(dc, r, color & 0xFFFFFF, false);
     return;
   }
@@ -423,8 +426,10 @@ void draw_thin_line(DC& dc, int x0, int y0, int x1, int y1, int style, uint32_t 
       cairo_move_to(dc.cr, x0 + 0.5, y0 + 0.5);
       cairo_line_to(dc.cr, x1 + 0.5, y1 + 0.5);
       cairo_stroke(dc.cr);
-      touch(dc, RECT{static_cast<int16_t>(std::min(x0, x1) - 1), static_cast<int16_t>(std::min(y0, y1) - 1),
-                     static_cast<int16_t>(std::max(x0, x1) + 2), static_cast<int16_t>(std::max(y0, y1) + 2)});
+      touch(dc, RECT{static_cast<int16_t>(std::min(x0, x1) - 1),
+                     static_cast<int16_t>(std::min(y0, y1) - 1),
+                     static_cast<int16_t>(std::max(x0, x1) + 2),
+                     static_cast<int16_t>(std::max(y0, y1) + 2)});
     }
     cairo_restore(dc.cr);
     return;
@@ -478,8 +483,9 @@ void fill_path_rop2(DC& dc, void (*path)(cairo_t*, const void*), const void* arg
         cairo_fill_extents(dc.cr, &x1, &y1, &x2, &y2);
         cairo_fill(dc.cr);
       }
-      touch(dc, RECT{static_cast<int16_t>(std::floor(x1) - 1), static_cast<int16_t>(std::floor(y1) - 1),
-                     static_cast<int16_t>(std::ceil(x2) + 1), static_cast<int16_t>(std::ceil(y2) + 1)});
+      touch(dc,
+            RECT{static_cast<int16_t>(std::floor(x1) - 1), static_cast<int16_t>(std::floor(y1) - 1),
+                 static_cast<int16_t>(std::ceil(x2) + 1), static_cast<int16_t>(std::ceil(y2) + 1)});
     }
     cairo_restore(dc.cr);
     return;

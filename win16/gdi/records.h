@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "gdi/gdi_internal.h"
@@ -71,7 +71,8 @@ struct RegionObj {
 // rectangles are kept in bands of the page, so that a question looks at a few of them.
 struct PageInk {
   static constexpr int kBand = 64;
-  static constexpr int kBands = 64;  // a band for each 64 units down to 4096; the last takes the rest
+  static constexpr int kBands =
+      64;  // a band for each 64 units down to 4096; the last takes the rest
   static constexpr size_t kMost = 4096;
   std::array<std::vector<RECT>, kBands> bands;
   size_t count = 0;
@@ -109,7 +110,8 @@ struct PageInk {
     if (r.right <= r.left || r.bottom <= r.top) return true;
     for (int b = band_of(r.top), last = band_of(r.bottom - 1); b <= last; ++b)
       for (const RECT& i : bands[static_cast<size_t>(b)])
-        if (i.top < r.bottom && r.top < i.bottom && i.left < r.right && r.left < i.right) return false;
+        if (i.top < r.bottom && r.top < i.bottom && i.left < r.right && r.left < i.right)
+          return false;
     return true;
   }
 };
@@ -239,9 +241,9 @@ int region_type(const cairo_region_t* r);
 // pixel and is written whole.
 struct Pixels {
   uint32_t* data = nullptr;
-  int stride = 0;  // in pixels
+  int stride = 0;             // in pixels
   int width = 0, height = 0;  // of the surface
-  int ox = 0, oy = 0;  // surface pixel of device (0,0)
+  int ox = 0, oy = 0;         // surface pixel of device (0,0)
   int k = 1;
   // The device pixels that lie on the surface: [left, right) x [top, bottom).
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -263,7 +265,8 @@ struct Pixels {
     static_assert(sizeof(wchar_t) == sizeof(uint32_t));
     uint32_t* p = at(l, dy);
     for (int j = 0; j < k; ++j, p += stride)
-      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), static_cast<size_t>((r - l) * k));
+      std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v),
+                   static_cast<size_t>((r - l) * k));
   }
   bool inside(int dx, int dy) const { return dx >= left && dy >= top && dx < right && dy < bottom; }
 };

@@ -42,7 +42,8 @@ bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RE
     // The common case, a DC clipped to its page: nothing to cut when the drawing lies
     // inside it.
     const RECT& r = dc.clip_box;
-    if (bbox.left >= r.left && bbox.top >= r.top && bbox.right <= r.right && bbox.bottom <= r.bottom)
+    if (bbox.left >= r.left && bbox.top >= r.top && bbox.right <= r.right &&
+        bbox.bottom <= r.bottom)
       return true;
   }
   cairo_rectangle_int_t box = to_cairo(bbox);
@@ -61,7 +62,8 @@ bool sink_clip(DC& dc, const RECT& bbox, const RECT* extra, const std::vector<RE
       cairo_rectangle_int_t r;
       cairo_region_get_rectangle(cut, i, &r);
       rects.push_back(RECT{static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
-                           static_cast<int16_t>(r.x + r.width), static_cast<int16_t>(r.y + r.height)});
+                           static_cast<int16_t>(r.x + r.width),
+                           static_cast<int16_t>(r.y + r.height)});
     }
     out = &rects;
   }

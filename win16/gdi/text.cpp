@@ -6,16 +6,16 @@
 // filled with the background colour before the glyphs are drawn.
 #include "gdi/text.h"
 
-#include "gdi/gdi_internal.h"
-#include "kernel/cp1252.h"
-
 #include <cairo.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <cstdlib>
+
+#include "gdi/gdi_internal.h"
+#include "kernel/cp1252.h"
 
 namespace win16::gdi {
 namespace {
@@ -108,7 +108,8 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int 
       dc->st.pos_x = x + w;
     }
   }
-  if (count > 0) trace_text(*dc, unmap_x(*dc, left), unmap_y(*dc, top), std::string_view(text, count));
+  if (count > 0)
+    trace_text(*dc, unmap_x(*dc, left), unmap_y(*dc, top), std::string_view(text, count));
   return TRUE;
 }
 
@@ -260,8 +261,8 @@ cairo_scaled_font_t* face_of(const RealizedFont& font, const GlyphInfo& g) {
 // the cells lie inside it, since the ink lies within them.
 const RECT* cut_to(const RECT* clip, const RECT& cells) {
   if (!clip) return nullptr;
-  bool inside = cells.left >= clip->left && cells.top >= clip->top &&
-                cells.right <= clip->right && cells.bottom <= clip->bottom;
+  bool inside = cells.left >= clip->left && cells.top >= clip->top && cells.right <= clip->right &&
+                cells.bottom <= clip->bottom;
   return inside ? nullptr : clip;
 }
 
@@ -390,7 +391,8 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
   }
   fill_background(dc, x, top, run.width, font.tm.tmHeight, clip, opaque, fill_cells);
   if (run.glyphs.empty()) return;
-  if (dc.device.sink ? !sink_run(dc, font, run, x, top, clip, ink) : !blit_run_glyphs(dc, font, run, x, top, clip))
+  if (dc.device.sink ? !sink_run(dc, font, run, x, top, clip, ink)
+                     : !blit_run_glyphs(dc, font, run, x, top, clip))
     draw_run_glyphs(dc, font, run, x, top, clip);
   finish_text(dc, font, &run, x, top, run.width, clip, ink);
 }
@@ -455,8 +457,8 @@ void draw_plain_bytes(DC& dc, RealizedFont& font, const char* s, int n, int widt
 
 bool record_plain_line(DC& dc, RealizedFont& font, const char* s, int n, const RECT& rect,
                        UINT format) {
-  constexpr UINT kTaken = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE |
-                          DT_NOCLIP | DT_NOPREFIX;
+  constexpr UINT kTaken =
+      DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
   if (!dc.device.sink || n <= 0 || (format & ~kTaken) || tracing_text()) return false;
   // Underlines and strike-outs are drawn after the glyphs, and other backgrounds are
   // fills of their own: such lines take the whole path.
@@ -509,10 +511,13 @@ bool record_plain_line(DC& dc, RealizedFont& font, const char* s, int n, const R
 // Read on every text call, so not behind a lock.
 std::atomic<TextObserver> text_observer{nullptr};
 
-bool tracing_text() { return text_observer.load(std::memory_order_relaxed) != nullptr; }
+bool tracing_text() {
+  return text_observer.load(std::memory_order_relaxed) != nullptr;
+}
 
 void trace_text(const DC& dc, int logical_x, int logical_y, std::string_view text) {
-  if (TextObserver o = text_observer.load(std::memory_order_acquire)) o(dc.owner, logical_x, logical_y, text);
+  if (TextObserver o = text_observer.load(std::memory_order_acquire))
+    o(dc.owner, logical_x, logical_y, text);
 }
 
 }  // namespace win16::gdi

@@ -51,11 +51,13 @@ void draw_run(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, co
 // `glyph_blit` is off: then cairo draws all text, which a test compares pixel for pixel
 // by setting it.
 extern std::atomic<bool> glyph_blit;
-bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip);
+bool blit_run_glyphs(DC& dc, RealizedFont& font, const TextRun& run, int x, int top,
+                     const RECT* clip);
 // Opaque text (its cells filled with the background colour first) as finished cells, each
 // glyph blended once into its cell's background and kept: false, with nothing drawn, for
 // a run this does not take or whose ink leaves its cells.
-bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, int top, const RECT* clip);
+bool blit_opaque_cells(DC& dc, RealizedFont& font, const TextRun& run, int x, int top,
+                       const RECT* clip);
 
 // Whether someone is told of drawn texts (the tests' trace of them), so that callers
 // build no trace text otherwise.

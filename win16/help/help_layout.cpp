@@ -128,8 +128,7 @@ void lay_out_line(HDC dc, const std::string& line, bool title, int width, HFONT 
   size_t tab = rest.find('\t');
   std::vector<Word> first, second;
   split_words(parse_spans(rest.substr(0, tab)), out.links, first);
-  if (tab != std::string::npos)
-    split_words(parse_spans(rest.substr(tab + 1)), out.links, second);
+  if (tab != std::string::npos) split_words(parse_spans(rest.substr(tab + 1)), out.links, second);
 
   RowBuilder rb(dc, body, link, title, y, pitch, out.rows);
   if (tab == std::string::npos) {
@@ -147,8 +146,8 @@ void lay_out_line(HDC dc, const std::string& line, bool title, int width, HFONT 
 
 }  // namespace
 
-TopicLayout lay_out_topic(HDC dc, const Topic& topic, int width, HFONT title_font,
-                          HFONT body_font, HFONT link_font, int margin) {
+TopicLayout lay_out_topic(HDC dc, const Topic& topic, int width, HFONT title_font, HFONT body_font,
+                          HFONT link_font, int margin) {
   TopicLayout L;
   TEXTMETRIC tm{};
   HGDIOBJ old = SelectObject(dc, title_font);

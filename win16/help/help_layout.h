@@ -41,7 +41,7 @@ constexpr int kTabColumn = 150;
 // paragraph: its words wrap at blanks, its leading blanks indent all its rows, and a
 // word wider than the row stands alone. A tab sets the rest of the line in a second
 // column, whose rows all begin there.
-TopicLayout lay_out_topic(HDC dc, const Topic& topic, int width, HFONT title_font,
-                          HFONT body_font, HFONT link_font, int margin);
+TopicLayout lay_out_topic(HDC dc, const Topic& topic, int width, HFONT title_font, HFONT body_font,
+                          HFONT link_font, int margin);
 
 }  // namespace win16::help

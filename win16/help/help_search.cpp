@@ -130,8 +130,10 @@ BOOL CALLBACK search_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case IDOK:
           // Enter: the default button's command, which DM_SETDEFID moved to Go To once
           // topics are listed.
-          if (LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0)) == IDC_HS_GOTO) go_to(dlg, s);
-          else show_topics(dlg, s);
+          if (LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0)) == IDC_HS_GOTO)
+            go_to(dlg, s);
+          else
+            show_topics(dlg, s);
           return TRUE;
         case IDCANCEL:
           EndDialog(dlg, 0);
@@ -145,7 +147,8 @@ BOOL CALLBACK search_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-int search_dialog(HWND owner, const std::vector<Topic>& topics, const std::string& word, bool show) {
+int search_dialog(HWND owner, const std::vector<Topic>& topics, const std::string& word,
+                  bool show) {
   if (g_search) return -1;
   SearchState s;
   s.topics = &topics;

@@ -170,7 +170,8 @@ std::vector<Span> parse_spans(const std::string& line) {
     plain += line.substr(i, open - i);
     if (!plain.empty()) out.push_back(Span{plain, ""});
     plain.clear();
-    out.push_back(Span{line.substr(open + 1, close - open - 1), line.substr(close + 3, end - close - 3)});
+    out.push_back(
+        Span{line.substr(open + 1, close - open - 1), line.substr(close + 3, end - close - 3)});
     i = end + 1;
   }
   plain += line.substr(std::min(i, line.size()));

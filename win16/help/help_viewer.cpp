@@ -48,10 +48,10 @@ struct Viewer {
   std::vector<int> back;
   HFONT title_font = 0, body_font = 0, link_font = 0;
   TopicLayout lay;
-  int height = 0;   // of the laid-out topic
-  int line_h = 16;  // a body line: the step of the arrow keys
-  int scroll = 0;   // pixels of the topic above the text area
-  int marked = -1;  // the link Tab marked, -1 for none
+  int height = 0;           // of the laid-out topic
+  int line_h = 16;          // a body line: the step of the arrow keys
+  int scroll = 0;           // pixels of the topic above the text area
+  int marked = -1;          // the link Tab marked, -1 for none
   std::string search_word;  // for the Search dialog that kOpenSearch opens
   bool searching = false;   // the Search dialog is open
 };
@@ -200,12 +200,8 @@ void create(HWND hwnd) {
   const struct {
     int id;
     const char* text;
-  } buttons[] = {{kContents, "&Contents"},
-                 {kSearch, "&Search"},
-                 {kBack, "&Back"},
-                 {kPrevious, "<<"},
-                 {kNext, ">>"},
-                 {kClose, "Close"}};
+  } buttons[] = {{kContents, "&Contents"}, {kSearch, "&Search"}, {kBack, "&Back"},
+                 {kPrevious, "<<"},        {kNext, ">>"},        {kClose, "Close"}};
   for (const auto& b : buttons)
     CreateWindow("BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, kButtonW, kButtonH,
                  hwnd, static_cast<HMENU>(b.id), 0, nullptr);
@@ -248,8 +244,10 @@ void mark_link(Viewer* v, bool back) {
     for (const Piece& p : r.pieces)
       if (p.link == v->marked) {
         int h = area.bottom - area.top;
-        if (r.y < v->scroll) scroll_to(v, r.y - v->line_h);
-        else if (r.y + v->line_h > v->scroll + h) scroll_to(v, r.y + 2 * v->line_h - h);
+        if (r.y < v->scroll)
+          scroll_to(v, r.y - v->line_h);
+        else if (r.y + v->line_h > v->scroll + h)
+          scroll_to(v, r.y + 2 * v->line_h - h);
         InvalidateRect(v->hwnd, &area, FALSE);
         return;
       }

@@ -143,7 +143,9 @@ bool take_termination_request() {
   return g_terminate.load(std::memory_order_relaxed) && g_terminate.exchange(false);
 }
 
-int termination_fd() { return g_pipe_read; }
+int termination_fd() {
+  return g_pipe_read;
+}
 
 void drain_termination_fd() {
   if (g_pipe_read >= 0) drain_pipe();

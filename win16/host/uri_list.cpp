@@ -1,9 +1,10 @@
-#include "win16/host.h"
 #include "host/uri_list.h"
 
 #include <unistd.h>
 
 #include <climits>
+
+#include "win16/host.h"
 
 namespace win16::host {
 namespace {
@@ -38,13 +39,15 @@ std::string local_path_of_uri(std::string_view uri, std::string_view hostname) {
     size_t slash = rest.find('/');
     if (slash == std::string_view::npos) return {};
     std::string_view host = rest.substr(0, slash);
-    if (!host.empty() && !same_host(host, "localhost") && (hostname.empty() || !same_host(host, hostname)))
+    if (!host.empty() && !same_host(host, "localhost") &&
+        (hostname.empty() || !same_host(host, hostname)))
       return {};
     rest.remove_prefix(slash);
   }
   if (rest.empty() || rest[0] != '/') return {};
   // A query or fragment is no part of a file's path.
-  if (size_t end = rest.find_first_of("?#"); end != std::string_view::npos) rest = rest.substr(0, end);
+  if (size_t end = rest.find_first_of("?#"); end != std::string_view::npos)
+    rest = rest.substr(0, end);
   std::string path;
   path.reserve(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
@@ -54,7 +57,7 @@ std::string local_path_of_uri(std::string_view uri, std::string_view hostname) {
     }
     int hi = i + 2 < rest.size() ? hex_value(rest[i + 1]) : -1;
     int lo = hi >= 0 ? hex_value(rest[i + 2]) : -1;
-    if (lo < 0) return {};      // a broken escape: not a URI a file manager writes
+    if (lo < 0) return {};              // a broken escape: not a URI a file manager writes
     if (hi == 0 && lo == 0) return {};  // no file name holds a zero byte
     path += static_cast<char>(hi * 16 + lo);
     i += 2;

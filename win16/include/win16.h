@@ -2,13 +2,13 @@
 // calls, written from documented behaviour. The program includes only this header.
 #pragma once
 
-#include "win16/types.h"
-#include "win16/kernel.h"
-#include "win16/profile.h"
+#include "win16/commdlg.h"
+#include "win16/controls.h"
 #include "win16/files.h"
 #include "win16/gdi.h"
-#include "win16/user.h"
-#include "win16/controls.h"
-#include "win16/commdlg.h"
 #include "win16/help.h"
+#include "win16/kernel.h"
+#include "win16/profile.h"
 #include "win16/shell.h"
+#include "win16/types.h"
+#include "win16/user.h"

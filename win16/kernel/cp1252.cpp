@@ -6,10 +6,9 @@ namespace {
 // 0x80..0x9F: the only part of cp1252 that differs from Latin-1. The undefined bytes
 // keep their own value.
 constexpr char32_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // The length a lead byte announces, 0 for a byte that leads nothing.
@@ -124,7 +123,9 @@ Reading reading_of(std::string_view bytes) {
   return Reading::Utf8;
 }
 
-std::string to_utf8(std::string_view bytes) { return to_utf8(bytes, reading_of(bytes)); }
+std::string to_utf8(std::string_view bytes) {
+  return to_utf8(bytes, reading_of(bytes));
+}
 
 std::string to_utf8(std::string_view bytes, Reading reading) {
   if (reading == Reading::Cp1252) return cp1252_to_utf8(bytes);
@@ -143,7 +144,8 @@ std::u16string to_utf16(std::string_view bytes) {
   out.reserve(bytes.size());
   bool utf8 = reading_of(bytes) == Reading::Utf8;
   for (size_t pos = 0; pos < bytes.size();) {
-    char32_t c = utf8 ? next_utf8(bytes, pos) : cp1252_to_unicode(static_cast<uint8_t>(bytes[pos++]));
+    char32_t c =
+        utf8 ? next_utf8(bytes, pos) : cp1252_to_unicode(static_cast<uint8_t>(bytes[pos++]));
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (c >> 10));

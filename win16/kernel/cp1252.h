@@ -52,7 +52,9 @@ enum class Reading : uint8_t {
   Cp1252,  // anything else
 };
 Reading reading_of(std::string_view bytes);
-inline bool reads_as_utf8(std::string_view bytes) { return reading_of(bytes) == Reading::Utf8; }
+inline bool reads_as_utf8(std::string_view bytes) {
+  return reading_of(bytes) == Reading::Utf8;
+}
 
 // The characters of a string in UTF-8, for the desktop (window titles, the clipboard,
 // the PDF, CUPS, file names): read by the rule, or as `reading` says for a part of a

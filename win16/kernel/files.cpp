@@ -72,7 +72,9 @@ int ofd_lock(int fd, short type, bool test_only) {
   return test_only && fl.l_type != F_UNLCK ? EWOULDBLOCK : 0;
 }
 
-int take_flock(int fd, int kind) { return sys_flock(fd, kind | LOCK_NB) == 0 ? 0 : errno; }
+int take_flock(int fd, int kind) {
+  return sys_flock(fd, kind | LOCK_NB) == 0 ? 0 : errno;
+}
 
 // The locks of a share mode (see win16/files.h). Every mode but the exclusive ones holds
 // a shared flock, so that an exclusive opener that comes later is refused, as DOS does.
@@ -183,43 +185,65 @@ HFILE open_file(const char* path, OFSTRUCT& record, UINT style, mode_t create_mo
 
 UINT dos_error(int error_number, Op op) {
   switch (error_number) {
-    case 0: return kNoError;
-    case ENOENT: return kFileNotFound;
+    case 0:
+      return kNoError;
+    case ENOENT:
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ELOOP:
+      return kPathNotFound;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
+    case ENFILE:
+      return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ENXIO:
-    case ENODEV: return kAccessDenied;
-    case EBADF: return kInvalidHandle;
-    case ENOMEM: return kOutOfMemory;
-    case EROFS: return kWriteProtected;
+    case ENODEV:
+      return kAccessDenied;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOMEM:
+      return kOutOfMemory;
+    case EROFS:
+      return kWriteProtected;
     case EAGAIN:
     case EBUSY:
-    case ETXTBSY: return kSharingViolation;
-    case ENOLCK: return kSharingBufferExceeded;
+    case ETXTBSY:
+      return kSharingViolation;
+    case ENOLCK:
+      return kSharingBufferExceeded;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
+    case EFBIG:
+      return kDiskFull;
     case EIO:
-      return op == Op::Read ? kReadFault : op == Op::Seek ? kSeekError
-             : op == Op::Open ? kGeneralFailure : kWriteFault;
+      return op == Op::Read   ? kReadFault
+             : op == Op::Seek ? kSeekError
+             : op == Op::Open ? kGeneralFailure
+                              : kWriteFault;
     case EINVAL:
-    case EOVERFLOW: return op == Op::Seek ? kSeekError : kInvalidFunction;
+    case EOVERFLOW:
+      return op == Op::Seek ? kSeekError : kInvalidFunction;
     case EOPNOTSUPP:
-    case ENOSYS: return kInvalidFunction;
-    default: return kGeneralFailure;
+    case ENOSYS:
+      return kInvalidFunction;
+    default:
+      return kGeneralFailure;
   }
 }
 
-UINT last_error() { return thread_last_error; }
-void set_last_error(UINT code) { thread_last_error = code; }
+UINT last_error() {
+  return thread_last_error;
+}
+void set_last_error(UINT code) {
+  thread_last_error = code;
+}
 
-FileObject* object_of(HFILE file) { return handle_as<FileObject>(file, HandleKind::File); }
+FileObject* object_of(HFILE file) {
+  return handle_as<FileObject>(file, HandleKind::File);
+}
 
 }  // namespace win16::files
 
@@ -240,8 +264,8 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
   std::string name = path;
   name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
   if (name.empty()) return h;
-  for (const std::string& folder : {win16::kernel::installed_data_folder(),
-                                    win16::system_folder(false)}) {
+  for (const std::string& folder :
+       {win16::kernel::installed_data_folder(), win16::system_folder(false)}) {
     if (folder.empty()) continue;
     std::string candidate = folder + "/" + name;
     if (full_path(candidate).size() >= OFS_MAXPATHNAME - 1) continue;

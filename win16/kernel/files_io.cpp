@@ -73,7 +73,8 @@ bool fill_window(FileObject& f, int64_t position, const struct stat& st) {
 
 int64_t read_bytes(FileObject& f, unsigned char* out, int64_t count) {
   if (!f.readable) return fail(kAccessDenied);
-  if (fault_fires(f, static_cast<unsigned>(FileCall::Read))) return fail(dos_error(errno, Op::Read));
+  if (fault_fires(f, static_cast<unsigned>(FileCall::Read)))
+    return fail(dos_error(errno, Op::Read));
   if (count == 0) {
     set_last_error(kNoError);
     return 0;
@@ -146,7 +147,8 @@ void update_window(FileObject& f, const unsigned char* in, int64_t start, int64_
 
 int64_t write_bytes(FileObject& f, const unsigned char* in, int64_t count) {
   if (!f.writable) return fail(kAccessDenied);
-  if (fault_fires(f, static_cast<unsigned>(FileCall::Write))) return fail(dos_error(errno, Op::Write));
+  if (fault_fires(f, static_cast<unsigned>(FileCall::Write)))
+    return fail(dos_error(errno, Op::Write));
   if (count == 0) {
     set_last_error(kNoError);
     return 0;
@@ -178,8 +180,12 @@ std::atomic<uint64_t> g_task_waits{0};
 
 }  // namespace
 
-void note_task_wait() { g_task_waits.fetch_add(1, std::memory_order_relaxed); }
-uint64_t task_waits() { return g_task_waits.load(std::memory_order_relaxed); }
+void note_task_wait() {
+  g_task_waits.fetch_add(1, std::memory_order_relaxed);
+}
+uint64_t task_waits() {
+  return g_task_waits.load(std::memory_order_relaxed);
+}
 
 bool fault_fires(FileObject& f, unsigned call) {
   Fault& fault = f.faults[call];
@@ -199,15 +205,20 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     return static_cast<LONG>(fail(dos_error(errno, Op::Seek)));
   int64_t base;
   switch (origin) {
-    case 0: base = 0; break;
-    case 1: base = f->position; break;
+    case 0:
+      base = 0;
+      break;
+    case 1:
+      base = f->position;
+      break;
     case 2: {
       struct stat st;
       if (sys_fstat(f->fd, &st) != 0) return static_cast<LONG>(fail(dos_error(errno, Op::Seek)));
       base = st.st_size;
       break;
     }
-    default: return static_cast<LONG>(fail(kInvalidFunction));
+    default:
+      return static_cast<LONG>(fail(kInvalidFunction));
   }
   int64_t target = base + offset;
   if (target < 0) return static_cast<LONG>(fail(kNegativeSeek));
@@ -270,7 +281,8 @@ BOOL Win16IsFileAt(HFILE file, LPCSTR path) {
     fail(kInvalidHandle);
     return FALSE;
   }
-  struct stat open_file {}, named {};
+  struct stat open_file {
+  }, named{};
   if (!path || sys_fstat(f->fd, &open_file) != 0 || stat(path, &named) != 0) return FALSE;
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }

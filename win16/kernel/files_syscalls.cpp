@@ -34,7 +34,9 @@ std::vector<RecordedCall> call_record;
 namespace {
 
 // 0 to go on, an errno to fail with, or kShort for a transfer cut short.
-int next_call() { return file_call_faults.next(); }
+int next_call() {
+  return file_call_faults.next();
+}
 
 int hit(int e) {
   errno = e;

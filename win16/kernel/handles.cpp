@@ -83,7 +83,9 @@ std::vector<uint16_t> handles_of(HandleKind kind) {
   return out;
 }
 
-bool process_ending() { return g_process_ending; }
+bool process_ending() {
+  return g_process_ending;
+}
 
 void at_task_end(TaskEndLevel level, void (*step)()) {
   TaskEnd& t = task_end();
@@ -123,7 +125,8 @@ uint16_t handle_alloc(HandleKind kind, void* object) {
 void handle_free(uint16_t handle) {
   Table& t = table();
   std::lock_guard<std::mutex> g(t.lock);
-  if (handle == 0 || t.slots[handle].kind.load(std::memory_order_relaxed) == HandleKind::None) return;
+  if (handle == 0 || t.slots[handle].kind.load(std::memory_order_relaxed) == HandleKind::None)
+    return;
   set_slot(t, handle, HandleKind::None, nullptr);
   --t.live;
 }

@@ -1,5 +1,7 @@
 // The program's module: its path, its instance, the previous-instance lock and the tick
 // count.
+#include "kernel/module.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <string>
 
 #include "kernel/handles.h"
-#include "kernel/module.h"
 #include "kernel/system_folder.h"
 #include "win16.h"
 
@@ -56,8 +57,8 @@ std::string module_stem(const std::string& path) {
 // link that makes it create files elsewhere.
 bool private_folder(const char* dir) {
   struct stat st;
-  return dir && *dir == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & 07777) == 0700;
+  return dir && *dir == '/' && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid() && (st.st_mode & 07777) == 0700;
 }
 
 // The last resort: a folder of this user's own in the temporary folder, made private. One
@@ -65,7 +66,8 @@ bool private_folder(const char* dir) {
 // name that another user took first gives no folder at all.
 std::string own_temporary_folder() {
   const char* tmp = getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/win16-" + std::to_string(geteuid());
+  std::string dir =
+      std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/win16-" + std::to_string(geteuid());
   mkdir(dir.c_str(), 0700);
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
@@ -96,7 +98,8 @@ bool take_instance_lock(const std::string& module) {
   std::string dir = lock_dir();
   if (dir.empty()) return true;  // no private folder: behave as the only instance
   std::string path = dir + "/" + module_stem(module) + ".instance.lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  int fd =
+      open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return true;  // no lock can be taken: behave as the only instance
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
@@ -152,11 +155,14 @@ DWORD GetTickCount(void) {
   }
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+  uint64_t ms =
+      static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
   return static_cast<DWORD>(ms);
 }
 
-DWORD GetCurrentTime(void) { return GetTickCount(); }
+DWORD GetCurrentTime(void) {
+  return GetTickCount();
+}
 
 void Yield(void) {
   if (g_virtual_clock.load()) return;

@@ -68,7 +68,9 @@ UINT parse_uint(std::string_view v, int default_value) {
   return static_cast<UINT>(acc);
 }
 
-std::string win_ini() { return system_folder() + "/WIN.INI"; }
+std::string win_ini() {
+  return system_folder() + "/WIN.INI";
+}
 
 }  // namespace
 

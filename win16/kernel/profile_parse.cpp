@@ -6,7 +6,9 @@
 namespace win16::profile {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Lower-case folding of one byte: ASCII letters, and the code page 1252 letters
 // U+00C0..U+00DE (except the multiplication sign 0xD7). The four letters of the 0x80 row
@@ -68,7 +70,9 @@ void classify(Document& doc, Line& line, int& current) {
   line.section = current;
 }
 
-std::string eol_of(const Document& doc) { return doc.crlf ? "\r\n" : "\n"; }
+std::string eol_of(const Document& doc) {
+  return doc.crlf ? "\r\n" : "\n";
+}
 
 // What must follow the line so that it ends with a complete line ending.
 std::string completion(const Document& doc, const Line& line) {

@@ -39,19 +39,19 @@ namespace win16::profile {
 enum class LineKind : unsigned char { Other, Section, Entry };
 
 struct Line {
-  size_t begin = 0;      // first byte of the line in the file
-  size_t content = 0;    // end of the line's content (before CR-LF / LF)
-  size_t end = 0;        // end of the line, its ending included
+  size_t begin = 0;    // first byte of the line in the file
+  size_t content = 0;  // end of the line's content (before CR-LF / LF)
+  size_t end = 0;      // end of the line, its ending included
   LineKind kind = LineKind::Other;
   size_t name_begin = 0, name_end = 0;    // section or entry name, trimmed
   size_t value_begin = 0, value_end = 0;  // entry value, trimmed (as read: cut at a NUL)
-  int section = -1;      // index into Document::sections of the section the line is in
+  int section = -1;  // index into Document::sections of the section the line is in
 };
 
 struct Section {
-  size_t header = 0;         // index of the header line
-  size_t first_line = 0;     // first line after the header
-  size_t end_line = 0;       // one past the last line of the section (next header or end)
+  size_t header = 0;      // index of the header line
+  size_t first_line = 0;  // first line after the header
+  size_t end_line = 0;    // one past the last line of the section (next header or end)
 };
 
 struct Document {

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +40,9 @@ constexpr off_t kMaxBytes = 16 << 20;
 constexpr int64_t kRacyNanoseconds = 2'000'000'000;
 constexpr size_t kCacheEntries = 32;
 
-int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+int64_t nanoseconds(const timespec& t) {
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 int64_t now_ns() {
   timespec t;
@@ -125,7 +127,9 @@ bool read_all(int fd, std::string& out) {
 
 // Faults for tests in the store's system calls (testing_files.h): the n-th call from
 // arming fails with the errno (kShort: a write moves half), once or from then on.
-int st_next() { return settings_call_faults.next(); }
+int st_next() {
+  return settings_call_faults.next();
+}
 
 int st_hit(int e) {
   errno = e;
@@ -169,7 +173,9 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 // A long file name plus the suffix could pass NAME_MAX, so the name part is shortened.
-std::string temporary_prefix(const std::string& path) { return "." + base_of(path).substr(0, 200) + "."; }
+std::string temporary_prefix(const std::string& path) {
+  return "." + base_of(path).substr(0, 200) + ".";
+}
 
 std::string temporary_name(const std::string& path) {
   static std::atomic<unsigned> counter{0};
@@ -187,7 +193,9 @@ long temporary_owner(const std::string& path, const char* entry) {
   const char* p = entry + prefix.size();
   auto digits = [&p](bool hex) {
     const char* start = p;
-    while (hex ? std::isxdigit(static_cast<unsigned char>(*p)) : std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    while (hex ? std::isxdigit(static_cast<unsigned char>(*p))
+               : std::isdigit(static_cast<unsigned char>(*p)))
+      ++p;
     return p != start && p - start <= 20;
   };
   const char* pid_at = p;
@@ -213,7 +221,9 @@ void remove_stale_temporaries(const std::string& path) {
 
 }  // namespace
 
-std::string system_folder() { return win16::system_folder(false); }
+std::string system_folder() {
+  return win16::system_folder(false);
+}
 
 bool make_system_folder() {
   std::string dir = system_folder();
@@ -248,8 +258,8 @@ Place resolve(std::string_view file, bool for_write) {
   if (!for_write && !have_shadow) return Place{target, target, ""};
   // An installed program's folder holds programs only: its settings go to the per-user
   // store even where the folder could be written (by root).
-  bool installed_home = dir_of(given) == kernel::program_folder() &&
-                        !kernel::installed_data_folder().empty();
+  bool installed_home =
+      dir_of(given) == kernel::program_folder() && !kernel::installed_data_folder().empty();
   if (!installed_home && writable_place(target)) return Place{target, target, ""};
   if (have_shadow) return Place{shadow, shadow, ""};
   return Place{target, shadow, target};

@@ -42,8 +42,12 @@ void register_module(ModuleRole role, const ResModule* module) {
   (role == ModuleRole::Program ? registry().program : registry().layer) = module;
 }
 
-const ResModule* program_module() { return registry().program; }
-const ResModule* layer_module() { return registry().layer; }
+const ResModule* program_module() {
+  return registry().program;
+}
+const ResModule* layer_module() {
+  return registry().layer;
+}
 
 const char* find_string(const ResModule* module, uint16_t id) {
   const StringEntry* e = find_string_entry(module, id);

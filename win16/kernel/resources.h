@@ -23,10 +23,10 @@ struct StringEntry {
 // Menu items, flattened in script order. A POPUP is followed by its items and closed by an
 // item with `end_popup` set; the top-level list (the bar) is ended the same way.
 struct MenuItem {
-  uint16_t id;          // command id; 0 for popups and separators
-  uint16_t flags;       // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR, MF_HELP
-  const char* text;     // with "&" mnemonics and "\t" accelerator text; nullptr for separators
-  bool end_popup;       // marks the end of the current popup (no item of its own)
+  uint16_t id;       // command id; 0 for popups and separators
+  uint16_t flags;    // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR, MF_HELP
+  const char* text;  // with "&" mnemonics and "\t" accelerator text; nullptr for separators
+  bool end_popup;    // marks the end of the current popup (no item of its own)
 };
 
 struct Menu {
@@ -36,8 +36,8 @@ struct Menu {
 };
 
 struct AccelEntry {
-  uint8_t flags;   // FVIRTKEY 1, FNOINVERT 2, FSHIFT 4, FCONTROL 8, FALT 16
-  uint16_t key;    // virtual key with FVIRTKEY, else the character code
+  uint8_t flags;  // FVIRTKEY 1, FNOINVERT 2, FSHIFT 4, FCONTROL 8, FALT 16
+  uint16_t key;   // virtual key with FVIRTKEY, else the character code
   uint16_t cmd;
 };
 
@@ -57,19 +57,20 @@ struct Picture {
 };
 
 struct DialogItem {
-  const char* class_name;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX", or a custom class
+  const char* class_name;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX", or a
+                           // custom class
   const char* text;        // the control's text; for SS_ICON the icon's name or "#id"
   uint16_t id;
-  int16_t x, y, cx, cy;    // dialog units
-  uint32_t style;          // full window style (WS_CHILD | WS_VISIBLE | class bits ...)
+  int16_t x, y, cx, cy;  // dialog units
+  uint32_t style;        // full window style (WS_CHILD | WS_VISIBLE | class bits ...)
 };
 
 struct Dialog {
   uint16_t id;
-  int16_t x, y, cx, cy;    // dialog units
+  int16_t x, y, cx, cy;  // dialog units
   uint32_t style;
-  const char* caption;     // nullptr when the script gives none
-  const char* font_face;   // with DS_SETFONT; nullptr otherwise
+  const char* caption;    // nullptr when the script gives none
+  const char* font_face;  // with DS_SETFONT; nullptr otherwise
   uint16_t font_points;
   const char* class_name;  // nullptr for the standard dialog class
   const char* menu;        // nullptr for none

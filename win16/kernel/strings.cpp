@@ -17,10 +17,14 @@ unsigned char cp1252_upper(unsigned char c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
   switch (c) {
-    case 0x9A: return 0x8A;  // s caron
-    case 0x9C: return 0x8C;  // oe
-    case 0x9E: return 0x8E;  // z caron
-    case 0xFF: return 0x9F;  // y diaeresis
+    case 0x9A:
+      return 0x8A;  // s caron
+    case 0x9C:
+      return 0x8C;  // oe
+    case 0x9E:
+      return 0x8E;  // z caron
+    case 0xFF:
+      return 0x9F;  // y diaeresis
   }
   return c;
 }
@@ -29,10 +33,14 @@ unsigned char cp1252_lower(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
   switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
+    case 0x8A:
+      return 0x9A;
+    case 0x8C:
+      return 0x9C;
+    case 0x8E:
+      return 0x9E;
+    case 0x9F:
+      return 0xFF;
   }
   return c;
 }
@@ -70,8 +78,8 @@ struct Out {
   }
 };
 
-void format_number(Out& out, unsigned long long v, bool negative, int base, bool upper,
-                   bool left, bool zero, bool alt, int width, int precision) {
+void format_number(Out& out, unsigned long long v, bool negative, int base, bool upper, bool left,
+                   bool zero, bool alt, int width, int precision) {
   char digits[32];
   int n = 0;
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -101,13 +109,17 @@ void format_number(Out& out, unsigned long long v, bool negative, int base, bool
 }  // namespace
 
 LPSTR AnsiUpper(LPSTR text) {
-  if (IS_INTRESOURCE(text)) return reinterpret_cast<LPSTR>(cp1252_upper(static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text))));
+  if (IS_INTRESOURCE(text))
+    return reinterpret_cast<LPSTR>(
+        cp1252_upper(static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text))));
   change_case(reinterpret_cast<unsigned char*>(text), strlen(text), true);
   return text;
 }
 
 LPSTR AnsiLower(LPSTR text) {
-  if (IS_INTRESOURCE(text)) return reinterpret_cast<LPSTR>(cp1252_lower(static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text))));
+  if (IS_INTRESOURCE(text))
+    return reinterpret_cast<LPSTR>(
+        cp1252_lower(static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text))));
   change_case(reinterpret_cast<unsigned char*>(text), strlen(text), false);
   return text;
 }
@@ -122,10 +134,18 @@ UINT AnsiLowerBuff(LPSTR text, UINT length) {
   return length;
 }
 
-int lstrlen(LPCSTR text) { return text ? static_cast<int>(strlen(text)) : 0; }
-LPSTR lstrcpy(LPSTR dest, LPCSTR src) { return strcpy(dest, src); }
-LPSTR lstrcat(LPSTR dest, LPCSTR src) { return strcat(dest, src); }
-int lstrcmp(LPCSTR a, LPCSTR b) { return strcmp(a, b); }
+int lstrlen(LPCSTR text) {
+  return text ? static_cast<int>(strlen(text)) : 0;
+}
+LPSTR lstrcpy(LPSTR dest, LPCSTR src) {
+  return strcpy(dest, src);
+}
+LPSTR lstrcat(LPSTR dest, LPCSTR src) {
+  return strcat(dest, src);
+}
+int lstrcmp(LPCSTR a, LPCSTR b) {
+  return strcmp(a, b);
+}
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {
   for (;; ++a, ++b) {
@@ -148,17 +168,25 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
     ++p;
     bool left = false, zero = false, alt = false;
     for (;; ++p) {
-      if (*p == '-') left = true;
-      else if (*p == '0') zero = true;
-      else if (*p == '#') alt = true;
-      else if (*p == '+' || *p == ' ') continue;
-      else break;
+      if (*p == '-')
+        left = true;
+      else if (*p == '0')
+        zero = true;
+      else if (*p == '#')
+        alt = true;
+      else if (*p == '+' || *p == ' ')
+        continue;
+      else
+        break;
     }
     // Widths and precisions beyond the output's 1,024 characters cannot show: they are
     // held at that, so that no count overflows and no padding runs on.
     auto bounded = [](long long v) { return static_cast<int>(v < 0 ? 0 : v > 1024 ? 1024 : v); };
     int width = 0, precision = -1;
-    if (*p == '*') { width = bounded(va_arg(args, int)); ++p; }
+    if (*p == '*') {
+      width = bounded(va_arg(args, int));
+      ++p;
+    }
     while (*p >= '0' && *p <= '9') width = bounded(width * 10LL + (*p++ - '0'));
     if (*p == '.') {
       ++p;
@@ -171,8 +199,11 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
       while (*p >= '0' && *p <= '9') precision = bounded(precision * 10LL + (*p++ - '0'));
     }
     bool is_long = false;
-    if (*p == 'l' || *p == 'L') { is_long = true; ++p; }
-    else if (*p == 'h') ++p;
+    if (*p == 'l' || *p == 'L') {
+      is_long = true;
+      ++p;
+    } else if (*p == 'h')
+      ++p;
     char conv = *p;
     if (!conv) break;
     switch (conv) {
@@ -194,9 +225,11 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
       }
       case 'c': {
         char c = static_cast<char>(va_arg(args, int));
-        if (!left) for (int i = 1; i < width; ++i) out.put(' ');
+        if (!left)
+          for (int i = 1; i < width; ++i) out.put(' ');
         out.put(c);
-        if (left) for (int i = 1; i < width; ++i) out.put(' ');
+        if (left)
+          for (int i = 1; i < width; ++i) out.put(' ');
         break;
       }
       case 's': {
@@ -204,9 +237,11 @@ int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
         if (!s) s = "(null)";
         size_t n = strlen(s);
         if (precision >= 0 && static_cast<size_t>(precision) < n) n = precision;
-        if (!left) for (int i = static_cast<int>(n); i < width; ++i) out.put(' ');
+        if (!left)
+          for (int i = static_cast<int>(n); i < width; ++i) out.put(' ');
         out.put(s, n);
-        if (left) for (int i = static_cast<int>(n); i < width; ++i) out.put(' ');
+        if (left)
+          for (int i = static_cast<int>(n); i < width; ++i) out.put(' ');
         break;
       }
       default:

@@ -32,17 +32,17 @@ struct Job {
   bool in_page = false;
   bool aborted = false;  // the abort procedure said stop, or AbortDoc ran
   int pages = 0;
-  std::string title;          // the document name, cp1252
-  std::string target;         // the PDF file printer's file
-  std::string temp_path;      // the file the PDF is written into
-  HFILE file = 0;             // open on temp_path
+  std::string title;      // the document name, cp1252
+  std::string target;     // the PDF file printer's file
+  std::string temp_path;  // the file the PDF is written into
+  HFILE file = 0;         // open on temp_path
   std::unique_ptr<PdfDocument> pdf;
-  std::unique_ptr<gdi::DeviceSink> sink;  // takes the DC's text, fills and layers for `pdf`
+  std::unique_ptr<gdi::DeviceSink> sink;    // takes the DC's text, fills and layers for `pdf`
   cairo_surface_t* page_surface = nullptr;  // what cairo draws on, handed over as layers
-  std::vector<unsigned char> pending;  // written, not yet in the file
-  size_t behind = 0;                   // in the file since its last write-behind
-  int write_error = 0;                 // SP_ code of the first failed write, or 0
-  bool discard = false;                // drop what is still written (the job is abandoned)
+  std::vector<unsigned char> pending;       // written, not yet in the file
+  size_t behind = 0;                        // in the file since its last write-behind
+  int write_error = 0;                      // SP_ code of the first failed write, or 0
+  bool discard = false;                     // drop what is still written (the job is abandoned)
   bool in_abort_proc = false;
   std::chrono::steady_clock::time_point last_abort_call;
 };
@@ -58,7 +58,8 @@ std::string ask_output_file(HWND owner, const std::string& document, bool* cance
 // The box's reading of its name field: the path a text typed there stands for, blanks
 // around it dropped; "~" is the home folder and "~/..." a name in it; an absolute name
 // stays as it is; any other name is taken in `folder`. Empty for a blank text.
-std::string output_path_of(const std::string& text, const std::string& folder, const std::string& home);
+std::string output_path_of(const std::string& text, const std::string& folder,
+                           const std::string& home);
 // The folder part of a path ("/" for "/x", "." when it has none).
 std::string parent_of(const std::string& path);
 

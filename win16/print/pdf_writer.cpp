@@ -8,7 +8,6 @@
 #include "print/pdf_writer.h"
 
 #include <libdeflate.h>
-
 #include <pthread.h>
 
 #include <algorithm>
@@ -31,7 +30,8 @@ void put_int(std::string& o, long long v) {
   char* e = buf + sizeof buf;
   char* p = e;
   bool neg = v < 0;
-  unsigned long long u = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  unsigned long long u =
+      neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   do {
     *--p = static_cast<char>('0' + u % 10);
     u /= 10;
@@ -53,7 +53,8 @@ void put_fixed(std::string& o, double v, int decimals) {
   if (!frac) return;
   char digits[24];
   int len = 0;
-  for (long long s = scale / 10; s > 0; s /= 10) digits[len++] = static_cast<char>('0' + (frac / s) % 10);
+  for (long long s = scale / 10; s > 0; s /= 10)
+    digits[len++] = static_cast<char>('0' + (frac / s) % 10);
   while (len > 0 && digits[len - 1] == '0') --len;
   o += '.';
   o.append(digits, static_cast<size_t>(len));
@@ -203,9 +204,11 @@ struct PdfDocument::Impl {
     if (!clip) return -1;
     std::vector<std::vector<RECT>>& clips = page->clips;
     if (!clips.empty() && clips.back().size() == clip->size() &&
-        std::equal(clips.back().begin(), clips.back().end(), clip->begin(), [](const RECT& a, const RECT& b) {
-          return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-        }))
+        std::equal(clips.back().begin(), clips.back().end(), clip->begin(),
+                   [](const RECT& a, const RECT& b) {
+                     return a.left == b.left && a.top == b.top && a.right == b.right &&
+                            a.bottom == b.bottom;
+                   }))
       return static_cast<int>(clips.size() - 1);
     clips.push_back(*clip);
     return static_cast<int>(clips.size() - 1);
@@ -270,17 +273,21 @@ struct PdfDocument::Impl {
     for (PageImage& im : p.images) {
       int obj = w.new_obj();
       int mask = im.opaque ? 0 : w.new_obj();
-      if (static_cast<size_t>(im.name) >= image_objs.size()) image_objs.resize(static_cast<size_t>(im.name) + 1, 0);
+      if (static_cast<size_t>(im.name) >= image_objs.size())
+        image_objs.resize(static_cast<size_t>(im.name) + 1, 0);
       image_objs[static_cast<size_t>(im.name)] = obj;
       std::string dims = " /Width ";
       put_int(dims, im.width);
       dims += " /Height ";
       put_int(dims, im.height);
       dims += " /BitsPerComponent 8";
-      w.put_stream(obj, " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceRGB" +
-                            (mask ? " /SMask " + ref(mask) : std::string()),
+      w.put_stream(obj,
+                   " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceRGB" +
+                       (mask ? " /SMask " + ref(mask) : std::string()),
                    im.rgb);
-      if (mask) w.put_stream(mask, " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceGray", im.alpha);
+      if (mask)
+        w.put_stream(mask, " /Type /XObject /Subtype /Image" + dims + " /ColorSpace /DeviceGray",
+                     im.alpha);
     }
     int content = w.new_obj(), obj = w.new_obj();
     w.put_stream(content, "", p.content);
@@ -306,7 +313,9 @@ PdfDocument::PdfDocument(PdfSink sink, const PdfPageGeometry& geometry, const st
 
 PdfDocument::~PdfDocument() = default;
 
-bool PdfDocument::accepts(cairo_scaled_font_t* font) { return impl_->fonts.font_id(font) >= 0; }
+bool PdfDocument::accepts(cairo_scaled_font_t* font) {
+  return impl_->fonts.font_id(font) >= 0;
+}
 
 void PdfDocument::bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip,
                         int x, int baseline, const char* s, int n, const RECT& ink,
@@ -365,7 +374,8 @@ void PdfDocument::fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* cli
   impl_->page->ops.push_back(op);
 }
 
-void PdfDocument::image(int x, int y, int width, int height, const unsigned char* argb, int stride) {
+void PdfDocument::image(int x, int y, int width, int height, const unsigned char* argb,
+                        int stride) {
   if (width <= 0 || height <= 0) return;
   Impl& d = *impl_;
   PageImage im;
@@ -375,7 +385,8 @@ void PdfDocument::image(int x, int y, int width, int height, const unsigned char
   im.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   for (int row = 0; row < height; ++row)
     std::memcpy(&im.argb[static_cast<size_t>(row) * static_cast<size_t>(width) * 4],
-                argb + static_cast<size_t>(row) * static_cast<size_t>(stride), static_cast<size_t>(width) * 4);
+                argb + static_cast<size_t>(row) * static_cast<size_t>(stride),
+                static_cast<size_t>(width) * 4);
   d.page->images.push_back(std::move(im));
   Op op{OpKind::Image};
   op.x = x;

@@ -36,8 +36,8 @@ using PdfGlyph = gdi::SinkGlyph;
 struct PdfPageGeometry {
   double width_pt = 0, height_pt = 0;  // the whole sheet
   int dpi = 300;
-  int offset_x = 0, offset_y = 0;      // device (0,0) on the sheet, device units
-  int width = 0, height = 0;           // the printable area, device units
+  int offset_x = 0, offset_y = 0;  // device (0,0) on the sheet, device units
+  int width = 0, height = 0;       // the printable area, device units
 };
 
 class PdfDocument {
@@ -59,8 +59,8 @@ class PdfDocument {
   // background fill (below) in white under it.
   void bytes(const gdi::RealizedFont& font, uint32_t rgb, const std::vector<RECT>* clip, int x,
              int baseline, const char* s, int n, const RECT& ink, const RECT* under);
-  void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
-              int baseline, const PdfGlyph* g, size_t n, const RECT& ink);
+  void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip, int baseline,
+              const PdfGlyph* g, size_t n, const RECT& ink);
   // A plain line of DrawText, measured, placed and cut where the page is made.
   void line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s, int n);
   // A `background` fill is left out where the page has no ink yet (white text cells on

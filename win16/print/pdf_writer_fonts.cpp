@@ -65,7 +65,9 @@ std::string subset_tag(const std::vector<uint32_t>& glyphs) {
 }
 
 // A code's character in a ToUnicode map: nothing for the default box and the controls.
-bool maps_to_text(uint32_t glyph, char32_t c) { return glyph != 0 && c >= 0x20 && c != 0x7F; }
+bool maps_to_text(uint32_t glyph, char32_t c) {
+  return glyph != 0 && c >= 0x20 && c != 0x7F;
+}
 
 // A map from codes (of `code_bytes` bytes) to characters, as readers copy and search text.
 std::string to_unicode(const std::vector<std::pair<uint32_t, char32_t>>& codes, int code_bytes) {
@@ -100,7 +102,9 @@ std::string to_unicode(const std::vector<std::pair<uint32_t, char32_t>>& codes, 
 
 }  // namespace
 
-FontTable::FontTable() { fonts_.reserve(kMostFonts); }
+FontTable::FontTable() {
+  fonts_.reserve(kMostFonts);
+}
 
 FontTable::~FontTable() {
   for (auto& f : fonts_) cairo_scaled_font_destroy(f->scaled);
@@ -177,7 +181,8 @@ int FontTable::make_font(cairo_scaled_font_t* sf, bool bytes) {
   f->bytes = bytes;
   f->glyph_count = static_cast<int>(ft->num_glyphs);
   if (!bytes) {
-    f->width = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(std::max(1, f->glyph_count)));
+    f->width =
+        std::make_unique<std::atomic<int>[]>(static_cast<size_t>(std::max(1, f->glyph_count)));
     for (int i = 0; i < f->glyph_count; ++i) f->width[i].store(-1, std::memory_order_relaxed);
   }
   double upm = ft->units_per_EM ? ft->units_per_EM : 1000;
@@ -243,8 +248,8 @@ std::string FontTable::face_file(Face& face, const std::vector<uint32_t>& glyphs
     // A font embedded for glyph indices needs only what draws and spaces the glyphs: the
     // character map, the names and the layout tables are for a program that types.
     hb_set_t* drop = hb_subset_input_set(in, HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "DSIG",
-                            "morx", "mort", "feat", "LTSH", "VDMX", "hdmx", "PCLT", "vhea", "vmtx"})
+    for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "DSIG", "morx",
+                            "mort", "feat", "LTSH", "VDMX", "hdmx", "PCLT", "vhea", "vmtx"})
       hb_set_add(drop, hb_tag_from_string(tag, -1));
     hb_subset_input_set_flags(in, HB_SUBSET_FLAGS_RETAIN_GIDS);
     if (hb_face_t* subset = hb_subset_or_fail(source, in)) {
@@ -327,7 +332,8 @@ void FontTable::write_font(ObjectWriter& w, Font& f) {
       FT_UInt gid = 0;
       FT_ULong ch = FT_Get_First_Char(ft, &gid);
       while (gid != 0) {
-        if (widths.count(gid) && !of_glyph.count(gid)) of_glyph.emplace(gid, static_cast<char32_t>(ch));
+        if (widths.count(gid) && !of_glyph.count(gid))
+          of_glyph.emplace(gid, static_cast<char32_t>(ch));
         ch = FT_Get_Next_Char(ft, ch, &gid);
       }
     }
@@ -393,7 +399,9 @@ void FontTable::write_font(ObjectWriter& w, Font& f) {
     std::string m =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-        "/CMapName /" + name + " def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\n"
+        "/CMapName /" +
+        name +
+        " def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\n"
         "endcodespacerange\n";
     std::vector<uint32_t> codes;
     for (uint32_t b = 0; b < 256; ++b)

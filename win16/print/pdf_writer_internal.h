@@ -172,17 +172,17 @@ enum class OpKind : uint8_t { Bytes, Glyphs, Fill, Image, Line };
 
 struct Op {
   OpKind kind;
-  bool background = false;  // a fill left out where the page has no ink; a text's `under`
-  int16_t font = -1, font2 = -1;  // a byte text's one-byte fonts: its face's and the fallback's
+  bool background = false;         // a fill left out where the page has no ink; a text's `under`
+  int16_t font = -1, font2 = -1;   // a byte text's one-byte fonts: its face's and the fallback's
   int16_t height = 0, ascent = 0;  // a line's font
   uint16_t format = 0;             // a line's DrawText format
   int clip = -1;
   uint32_t rgb = 0;
   int x = 0, y = 0;
   uint32_t first = 0, count = 0;
-  RECT rect{};  // a fill's rectangle; where a text may leave ink
+  RECT rect{};                            // a fill's rectangle; where a text may leave ink
   const gdi::GlyphInfo* table = nullptr;  // the byte glyphs of a byte text
-  RECT under{};             // a byte text's white background, as such a fill
+  RECT under{};                           // a byte text's white background, as such a fill
 };
 
 struct PageImage {

@@ -324,8 +324,8 @@ bool lay_out(Op& op, Page& p) {
   if (cut.right <= cut.left || cut.bottom <= cut.top || a.right <= cut.left ||
       a.left >= cut.right || a.bottom <= cut.top || a.top >= cut.bottom)
     return false;
-  bool inside = a.left >= cut.left && a.top >= cut.top && a.right <= cut.right &&
-                a.bottom <= cut.bottom;
+  bool inside =
+      a.left >= cut.left && a.top >= cut.top && a.right <= cut.right && a.bottom <= cut.bottom;
   op.clip = -1;
   if (!inside) {
     p.clips.push_back({cut});
@@ -336,8 +336,8 @@ bool lay_out(Op& op, Page& p) {
   op.y += op.ascent;
   op.rect = l.ink;
   op.under = l.under;
-  op.background = op.background && width > 0 && l.under.right > l.under.left &&
-                  l.under.bottom > l.under.top;
+  op.background =
+      op.background && width > 0 && l.under.right > l.under.left && l.under.bottom > l.under.top;
   return true;
 }
 
@@ -383,7 +383,8 @@ void make_page(Page& p, FontTable& fonts, const PdfPageGeometry& geo) {
         PageImage& im = p.images[next_image++];
         cw.image(im, op.x, op.y);
         ink.add(RECT{static_cast<int16_t>(op.x), static_cast<int16_t>(op.y),
-                     static_cast<int16_t>(op.x + im.width), static_cast<int16_t>(op.y + im.height)});
+                     static_cast<int16_t>(op.x + im.width),
+                     static_cast<int16_t>(op.y + im.height)});
         make_image(im);
         break;
       }

@@ -44,7 +44,8 @@ bool is_folder(const std::string& path) {
 
 }  // namespace
 
-std::string output_path_of(const std::string& text, const std::string& folder, const std::string& home) {
+std::string output_path_of(const std::string& text, const std::string& folder,
+                           const std::string& home) {
   size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
   if (a == std::string::npos) return {};
   std::string typed = text.substr(a, b - a + 1);
@@ -78,7 +79,8 @@ std::string utf8_parts(const std::string& path) {
 // The path of the file to write as the disk spells it: as typed when a file or a folder
 // of those bytes is there, else in UTF-8.
 std::string on_disk(const std::string& path) {
-  if (text::reading_of(path) != text::Reading::Cp1252 || access(path.c_str(), F_OK) == 0) return path;
+  if (text::reading_of(path) != text::Reading::Cp1252 || access(path.c_str(), F_OK) == 0)
+    return path;
   std::string folder = parent_of(path);
   std::string name = utf8_parts(path.substr(path.rfind('/') + 1));
   if (!is_folder(folder)) folder = utf8_parts(folder);

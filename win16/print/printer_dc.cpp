@@ -123,11 +123,12 @@ struct PageSink : gdi::DeviceSink {
              int baseline, const char* s, int n, const RECT& ink, const RECT* under) override {
     if (job->pdf) job->pdf->bytes(font, rgb, clip, x, baseline, s, n, ink, under);
   }
-  void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip,
-              int baseline, const gdi::SinkGlyph* g, size_t n, const RECT& ink) override {
+  void glyphs(cairo_scaled_font_t* font, uint32_t rgb, const std::vector<RECT>* clip, int baseline,
+              const gdi::SinkGlyph* g, size_t n, const RECT& ink) override {
     if (job->pdf) job->pdf->glyphs(font, rgb, clip, baseline, g, n, ink);
   }
-  void line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s, int n) override {
+  void line(const gdi::RealizedFont& font, const gdi::SinkLine& line, const char* s,
+            int n) override {
     if (job->pdf) job->pdf->line(font, line, s, n);
   }
   void fill(const RECT& r, uint32_t rgb, const std::vector<RECT>* clip, bool background) override {
@@ -144,7 +145,8 @@ struct PageSink : gdi::DeviceSink {
     int right = std::min(d.width, static_cast<int>(std::ceil((x + w - d.origin_x) / s)));
     int bottom = std::min(d.height, static_cast<int>(std::ceil((y + h - d.origin_y) / s)));
     if (job->pdf && w > 0 && h > 0 && right > left && bottom > top) {
-      cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+      cairo_surface_t* img =
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
       cairo_t* cr = cairo_create(img);
       cairo_scale(cr, 1 / s, 1 / s);
       cairo_translate(cr, -(d.origin_x + left * s), -(d.origin_y + top * s));
@@ -269,9 +271,11 @@ void remove_dead_temps(const std::string& folder) {
     long pid = temp_writer(e->d_name);
     if (pid <= 0 || pid > INT_MAX || pid == getpid()) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    int fd = openat(dirfd(dir), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd =
+        openat(dirfd(dir), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat open_file {}, named {};
+    struct stat open_file {
+    }, named{};
     if (fstat(fd, &open_file) == 0 && S_ISREG(open_file.st_mode) && open_file.st_uid == geteuid() &&
         unlocked(fd) && fstatat(dirfd(dir), e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino)
@@ -286,7 +290,8 @@ void remove_dead_temps(const std::string& folder) {
 bool open_temp(Job& job) {
   std::string folder = temp_folder(job);
   remove_dead_temps(folder);
-  std::string pattern = folder + "/" + temp_lead(job) + "." + std::to_string(getpid()) + ".XXXXXX" + kTempEnd;
+  std::string pattern =
+      folder + "/" + temp_lead(job) + "." + std::to_string(getpid()) + ".XXXXXX" + kTempEnd;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back(0);
   int fd = mkstemps(name.data(), sizeof kTempEnd - 1);
@@ -465,8 +470,8 @@ int EndDoc(HDC dc) {
       else
         result = SP_ERROR;
     } else {
-      int id = cups_send(job->printer, job->temp_path, text::to_utf8(job->title), send_keep_going, job,
-                         nullptr);
+      int id = cups_send(job->printer, job->temp_path, text::to_utf8(job->title), send_keep_going,
+                         job, nullptr);
       if (job->aborted) {
         forget_document(*job);
         return 0;

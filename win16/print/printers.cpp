@@ -60,8 +60,9 @@ Paper printer_paper(const Printer& printer) {
   Paper paper = locale_paper();
   const CupsApi* api = cups();
   if (printer.pdf_file || !api) return paper;
-  cups_dest_t* dest = api->GetNamedDest(CUPS_HTTP_DEFAULT, printer.name.c_str(),
-                                         printer.instance.empty() ? nullptr : printer.instance.c_str());
+  cups_dest_t* dest =
+      api->GetNamedDest(CUPS_HTTP_DEFAULT, printer.name.c_str(),
+                        printer.instance.empty() ? nullptr : printer.instance.c_str());
   if (!dest) return paper;
   cups_dinfo_t* info = api->CopyDestInfo(CUPS_HTTP_DEFAULT, dest);
   cups_size_t size{};

@@ -62,14 +62,13 @@ int cups_send(const Printer& printer, const std::string& pdf_path, const std::st
   bool cancelled = false;
   if (ok) {
     ok = api->StartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job_id, title.c_str(),
-                               CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+                                CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
     static char buffer[64 * 1024];
     while (ok) {
       ssize_t n = read(fd, buffer, sizeof buffer);
       if (n == 0) break;
-      if (n < 0 ||
-          api->WriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<size_t>(n)) !=
-              HTTP_STATUS_CONTINUE) {
+      if (n < 0 || api->WriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<size_t>(n)) !=
+                       HTTP_STATUS_CONTINUE) {
         ok = false;
         break;
       }

@@ -83,15 +83,23 @@ std::vector<SystemCallRecord> TakeSystemCallRecord() {
   return out;
 }
 
-unsigned long SystemCallsCounted() { return file_call_faults.calls.load(); }
-unsigned long SystemFaultsFired() { return file_call_faults.fired.load(); }
+unsigned long SystemCallsCounted() {
+  return file_call_faults.calls.load();
+}
+unsigned long SystemFaultsFired() {
+  return file_call_faults.fired.load();
+}
 
 void FailSettingsCall(unsigned nth, int error_number, bool persistent) {
   arm(settings_call_faults, nth, error_number, persistent);
 }
 
-unsigned long SettingsCallsCounted() { return settings_call_faults.calls.load(); }
-unsigned long SettingsFaultsFired() { return settings_call_faults.fired.load(); }
+unsigned long SettingsCallsCounted() {
+  return settings_call_faults.calls.load();
+}
+unsigned long SettingsFaultsFired() {
+  return settings_call_faults.fired.load();
+}
 
 int OpenFileHandles() {
   int n = 0;

@@ -8,7 +8,9 @@ namespace win16::testing {
 
 using namespace win16::module;
 
-void set_module_path(const std::string& path) { g_module_path = path; }
+void set_module_path(const std::string& path) {
+  g_module_path = path;
+}
 
 void use_virtual_clock(bool on, DWORD start) {
   g_virtual_now = start;
@@ -16,17 +18,26 @@ void use_virtual_clock(bool on, DWORD start) {
   g_virtual_clock = on;
 }
 
-void advance_clock(DWORD ms) { g_virtual_now += ms; }
+void advance_clock(DWORD ms) {
+  g_virtual_now += ms;
+}
 
-unsigned long clock_reads() { return g_clock_reads.load(); }
+unsigned long clock_reads() {
+  return g_clock_reads.load();
+}
 
-void set_lock_dir(const std::string& dir) { g_lock_dir = dir; }
+void set_lock_dir(const std::string& dir) {
+  g_lock_dir = dir;
+}
 
-std::string instance_lock_dir() { return lock_dir(); }
+std::string instance_lock_dir() {
+  return lock_dir();
+}
 
 int live_handles() {
   size_t n = 0;
-  for (int k = static_cast<int>(HandleKind::None) + 1; k <= static_cast<int>(HandleKind::Global); ++k)
+  for (int k = static_cast<int>(HandleKind::None) + 1; k <= static_cast<int>(HandleKind::Global);
+       ++k)
     n += handles_of(static_cast<HandleKind>(k)).size();
   return static_cast<int>(n);
 }

@@ -10,11 +10,17 @@ namespace win16::testing {
 
 using namespace win16::user;
 
-int beep_count() { return task().beeps.load(); }
+int beep_count() {
+  return task().beeps.load();
+}
 
-bool ctl3d_registered() { return task().ctl3d_registered != 0 && task().ctl3d_auto_subclass; }
+bool ctl3d_registered() {
+  return task().ctl3d_registered != 0 && task().ctl3d_auto_subclass;
+}
 
-std::vector<HWND> top_level_windows() { return task().top_levels; }
+std::vector<HWND> top_level_windows() {
+  return task().top_levels;
+}
 
 HWND find_top_level(const std::string& text) {
   for (HWND h : task().top_levels) {
@@ -104,9 +110,10 @@ void reset_task() {
   t.quit_posted = false;
   t.active = t.focus = t.capture = 0;
   std::fill(std::begin(t.key_state), std::end(t.key_state), 0);
-  t.classes.erase(std::remove_if(t.classes.begin(), t.classes.end(),
-                                 [](const std::unique_ptr<WindowClass>& c) { return !c->layer_class; }),
-                  t.classes.end());
+  t.classes.erase(
+      std::remove_if(t.classes.begin(), t.classes.end(),
+                     [](const std::unique_ptr<WindowClass>& c) { return !c->layer_class; }),
+      t.classes.end());
   // The rest of USER's record goes as well; the layer's classes stay registered, and so
   // does the flag that says so.
   t.caret = CaretState{};

@@ -20,9 +20,13 @@ struct AccelRec {
   std::vector<res::AccelEntry> entries;
 };
 
-AccelRec* accel_of(HACCEL h) { return handle_as<AccelRec>(h, HandleKind::Accel); }
+AccelRec* accel_of(HACCEL h) {
+  return handle_as<AccelRec>(h, HandleKind::Accel);
+}
 
-bool key_down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+bool key_down(int vk) {
+  return (GetKeyState(vk) & 0x8000) != 0;
+}
 
 bool matches(const res::AccelEntry& e, const MSG& m) {
   bool alt = (m.lParam >> 29) & 1;

@@ -22,7 +22,9 @@ constexpr UINT kBlinkTimer = 0xCA7E;  // an id of the owner's that no control of
 
 using Caret = CaretState;
 
-Caret& caret() { return task().caret; }
+Caret& caret() {
+  return task().caret;
+}
 
 void invert(const Caret& c) {
   if (!IsWindowVisible(c.owner)) return;
@@ -51,18 +53,23 @@ void CALLBACK blink(HWND, UINT, UINT, DWORD) {
     DestroyCaret();
     return;
   }
-  if (c.shown) take_off(c);
-  else put_on(c);
+  if (c.shown)
+    take_off(c);
+  else
+    put_on(c);
 }
 
 void restart_blink(Caret& c) {
   // The timer procedure travels as a FARPROC, as in Windows; void (*)() is the neutral
   // function type between the two.
-  SetTimer(c.owner, kBlinkTimer, kBlinkMs, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(blink)));
+  SetTimer(c.owner, kBlinkTimer, kBlinkMs,
+           reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(blink)));
   c.blinking = true;
 }
 
-bool owns(const Caret& c, HWND hwnd) { return c.owner && (hwnd == 0 || hwnd == c.owner); }
+bool owns(const Caret& c, HWND hwnd) {
+  return c.owner && (hwnd == 0 || hwnd == c.owner);
+}
 
 }  // namespace
 }  // namespace win16::user

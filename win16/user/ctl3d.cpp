@@ -4,8 +4,8 @@
 #include "user/user_internal.h"
 #include "user/user_state.h"
 
-using win16::user::TaskState;
 using win16::user::task;
+using win16::user::TaskState;
 
 BOOL Ctl3dRegister(HINSTANCE instance) {
   task().ctl3d_registered = instance;
@@ -31,7 +31,9 @@ BOOL Ctl3dColorChange(void) {
   return TRUE;
 }
 
-void SetDlgItemText(HWND dialog, int id, LPCSTR text) { SetWindowText(GetDlgItem(dialog, id), text); }
+void SetDlgItemText(HWND dialog, int id, LPCSTR text) {
+  SetWindowText(GetDlgItem(dialog, id), text);
+}
 
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
   HWND item = GetDlgItem(dialog, id);

@@ -35,13 +35,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
-      if (!(w->style & WS_CHILD) && w->host_id) host::current().set_title(w->host_id, desktop_title(w));
+      if (!(w->style & WS_CHILD) && w->host_id)
+        host::current().set_title(w->host_id, desktop_title(w));
       return TRUE;
     }
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lp);
       w->text = text ? text : "";
-      if (!(w->style & WS_CHILD) && w->host_id) host::current().set_title(w->host_id, desktop_title(w));
+      if (!(w->style & WS_CHILD) && w->host_id)
+        host::current().set_title(w->host_id, desktop_title(w));
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -99,8 +101,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           return 0;
         case SC_KEYMENU: {
           Window* top = top_level_of(hwnd);
-          if (top && top->menu) menu_bar_keyboard(top, static_cast<uint8_t>(LOWORD(lp)));
-          else if (LOWORD(lp)) MessageBeep(0);
+          if (top && top->menu)
+            menu_bar_keyboard(top, static_cast<uint8_t>(LOWORD(lp)));
+          else if (LOWORD(lp))
+            MessageBeep(0);
           return 0;
         }
       }

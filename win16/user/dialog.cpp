@@ -23,7 +23,9 @@ const char kDialogClass[] = "#32770";
 constexpr UINT kVKeyToItem = 0x002E, kCharToItem = 0x002F, kQueryDragIcon = 0x0037,
                kCompareItem = 0x0039;
 
-std::map<HWND, std::shared_ptr<DialogState>>& states() { return task().dialogs; }
+std::map<HWND, std::shared_ptr<DialogState>>& states() {
+  return task().dialogs;
+}
 
 int16_t px(int v) {
   return static_cast<int16_t>(v);

@@ -11,7 +11,9 @@ namespace win16::user::draw3d {
 
 namespace {
 
-COLORREF sys(int index) { return GetSysColor(index); }
+COLORREF sys(int index) {
+  return GetSysColor(index);
+}
 
 void fill_xywh(HDC dc, int x, int y, int w, int h, COLORREF colour) {
   if (w <= 0 || h <= 0) return;
@@ -184,18 +186,9 @@ void radio_button(HDC dc, const RECT& box, bool checked, bool pressed) {
   // 12 x 12, the rings parted along the rising diagonal: D shadow and K black above it,
   // H highlight and F face below it, W the white well, '.' untouched.
   static const char* const kCircle[] = {
-      "....DDDD....",
-      "..DDKKKKDD..",
-      ".DKKWWWWKFH.",
-      ".DKWWWWWWFH.",
-      "DKWWWWWWWWFH",
-      "DKWWWWWWWWFH",
-      "DKWWWWWWWWFH",
-      "DKWWWWWWWWFH",
-      ".DKWWWWWWFH.",
-      ".DFFWWWWFFH.",
-      "..HHFFFFHH..",
-      "....HHHH....",
+      "....DDDD....", "..DDKKKKDD..", ".DKKWWWWKFH.", ".DKWWWWWWFH.",
+      "DKWWWWWWWWFH", "DKWWWWWWWWFH", "DKWWWWWWWWFH", "DKWWWWWWWWFH",
+      ".DKWWWWWWFH.", ".DFFWWWWFFH.", "..HHFFFFHH..", "....HHHH....",
   };
   static const char* const kDot[] = {
       ".KK.",
@@ -206,10 +199,14 @@ void radio_button(HDC dc, const RECT& box, bool checked, bool pressed) {
   COLORREF well = pressed ? sys(COLOR_BTNFACE) : sys(COLOR_WINDOW);
   draw_pattern(dc, box.left, box.top, kCircle, 12, [&](char c) {
     switch (c) {
-      case 'D': return sys(COLOR_BTNSHADOW);
-      case 'K': return sys(COLOR_WINDOWFRAME);
-      case 'H': return sys(COLOR_BTNHIGHLIGHT);
-      case 'F': return sys(COLOR_BTNFACE);
+      case 'D':
+        return sys(COLOR_BTNSHADOW);
+      case 'K':
+        return sys(COLOR_WINDOWFRAME);
+      case 'H':
+        return sys(COLOR_BTNHIGHLIGHT);
+      case 'F':
+        return sys(COLOR_BTNFACE);
     }
     return well;
   });
@@ -313,13 +310,7 @@ void scroll_shaft(HDC dc, const RECT& r, bool pressed) {
 
 void menu_check(HDC dc, const RECT& cell, COLORREF colour) {
   static const char* const kTick[] = {
-      "......#",
-      ".....##",
-      "#...###",
-      "##.###.",
-      "#####..",
-      ".###...",
-      "..#....",
+      "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#....",
   };
   int x = cell.left + (cell.right - cell.left - 7) / 2;
   int y = cell.top + (cell.bottom - cell.top - 7) / 2;
@@ -379,4 +370,3 @@ void disabled_text(HDC dc, int x, int y, const char* text, int length, bool embo
 void DrawFocusRect(HDC dc, LPCRECT rect) {
   if (dc && rect) win16::user::draw3d::focus_rect(dc, *rect);
 }
-

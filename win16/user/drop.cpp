@@ -11,7 +11,9 @@ namespace win16::user {
 
 namespace {
 
-bool accepts(Window* w) { return w && (w->ex_style & WS_EX_ACCEPTFILES); }
+bool accepts(Window* w) {
+  return w && (w->ex_style & WS_EX_ACCEPTFILES);
+}
 
 bool any_accepts(Window* w) {
   if (accepts(w)) return true;
@@ -25,8 +27,10 @@ bool any_accepts(Window* w) {
 void set_accepts_files(HWND hwnd, bool accept) {
   Window* w = window_of(hwnd);
   if (!w) return;
-  if (accept) w->ex_style |= WS_EX_ACCEPTFILES;
-  else w->ex_style &= ~static_cast<DWORD>(WS_EX_ACCEPTFILES);
+  if (accept)
+    w->ex_style |= WS_EX_ACCEPTFILES;
+  else
+    w->ex_style &= ~static_cast<DWORD>(WS_EX_ACCEPTFILES);
   Window* top = top_level_of(hwnd);
   if (top && top->host_id) host::current().accept_files(top->host_id, any_accepts(top));
 }

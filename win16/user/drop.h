@@ -14,9 +14,9 @@ namespace win16::user {
 
 // The start of a drop handle's memory; the names follow, each ended by a zero byte.
 struct DropRecord {
-  uint32_t magic;     // kDropMagic: the block is a drop
-  uint16_t count;     // files
-  int16_t x, y;       // the mouse, client coordinates of the receiving window
+  uint32_t magic;  // kDropMagic: the block is a drop
+  uint16_t count;  // files
+  int16_t x, y;    // the mouse, client coordinates of the receiving window
   uint16_t in_client;
 };
 constexpr uint32_t kDropMagic = 0x50524F44;  // "DROP"

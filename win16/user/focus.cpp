@@ -30,7 +30,8 @@ std::string host_title(const std::string& text) {
 std::string name_of_file(const std::string& path) {
   std::string name = path.substr(path.rfind('/') + 1);
   if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  bool lower = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  bool lower = !name.empty() &&
+               std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   if (lower && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
   return name;
 }
@@ -38,7 +39,8 @@ std::string name_of_file(const std::string& path) {
 std::string program_name() {
   char path[1024];
   int n = GetModuleFileName(0, path, sizeof path);
-  std::string name = host_title(name_of_file(std::string(path, n > 0 ? static_cast<size_t>(n) : 0)));
+  std::string name =
+      host_title(name_of_file(std::string(path, n > 0 ? static_cast<size_t>(n) : 0)));
   return name.empty() ? "Windows" : name;
 }
 
@@ -54,12 +56,15 @@ void TaskState::forget_window(HWND hwnd) {
   top_levels.erase(std::remove(top_levels.begin(), top_levels.end(), hwnd), top_levels.end());
   creation_order.erase(std::remove(creation_order.begin(), creation_order.end(), hwnd),
                        creation_order.end());
-  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
-               posted.end());
-  input.erase(std::remove_if(input.begin(), input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
-              input.end());
-  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-               timers.end());
+  posted.erase(
+      std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+      posted.end());
+  input.erase(
+      std::remove_if(input.begin(), input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+      input.end());
+  timers.erase(
+      std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+      timers.end());
   if (active == hwnd) active = 0;
   if (focus == hwnd) focus = 0;
   if (capture == hwnd) capture = 0;
@@ -148,8 +153,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         InvalidateRect(p->hwnd, &r, TRUE);
       }
       if (task().focus == hwnd || IsChild(hwnd, task().focus)) {
-        if (top) task().focus = 0;
-        else SetFocus(w->parent);
+        if (top)
+          task().focus = 0;
+        else
+          SetFocus(w->parent);
       }
       return was_visible;
     case SW_SHOWMINIMIZED:
@@ -180,7 +187,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->surface.first_present_due = true;
     }
     if (w->host_id)
-      host::current().show(w->host_id, w->minimized ? host::ShowState::Minimized : host::ShowState::Normal);
+      host::current().show(w->host_id,
+                           w->minimized ? host::ShowState::Minimized : host::ShowState::Normal);
     InvalidateRect(hwnd, nullptr, TRUE);
     if (restoring)
       SendMessage(hwnd, WM_SIZE, 0,
@@ -188,8 +196,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && w->enabled;
     // A window made active while it was hidden (a dialog whose procedure set the focus
     // before it was shown) is brought forward on the host now that it shows.
-    if (activate && task().active == hwnd && w->host_id) host::current().raise_and_focus(w->host_id);
-    else if (activate) activate_window(hwnd, 1);
+    if (activate && task().active == hwnd && w->host_id)
+      host::current().raise_and_focus(w->host_id);
+    else if (activate)
+      activate_window(hwnd, 1);
   } else {
     InvalidateRect(hwnd, nullptr, TRUE);
   }
@@ -210,7 +220,9 @@ HWND SetActiveWindow(HWND hwnd) {
   return old;
 }
 
-HWND GetActiveWindow(void) { return task().active; }
+HWND GetActiveWindow(void) {
+  return task().active;
+}
 
 HWND SetFocus(HWND hwnd) {
   TaskState& t = task();
@@ -231,7 +243,9 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus(void) { return task().focus; }
+HWND GetFocus(void) {
+  return task().focus;
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   Window* w = window_of(hwnd);

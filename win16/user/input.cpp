@@ -103,7 +103,8 @@ void mouse_event(const host::Event& ev) {
   if (!t.capture && ev.y < bar && ev.type == host::EventType::MouseDown && ev.button == 1) {
     if (t.active != top) activate_window(top, 2);
     uint64_t lp = static_cast<uint32_t>(MAKELONG(screen.x, screen.y)) | extra_bits(ev);
-    t.input.push_back(MSG{top, WM_NCLBUTTONDOWN, 0, static_cast<LPARAM>(lp), GetTickCount(), screen});
+    t.input.push_back(
+        MSG{top, WM_NCLBUTTONDOWN, 0, static_cast<LPARAM>(lp), GetTickCount(), screen});
     return;
   }
 
@@ -124,14 +125,19 @@ void mouse_event(const host::Event& ev) {
 
   UINT msg = 0;
   switch (ev.type) {
-    case host::EventType::MouseMove: msg = WM_MOUSEMOVE; break;
+    case host::EventType::MouseMove:
+      msg = WM_MOUSEMOVE;
+      break;
     case host::EventType::MouseDown:
       // A click activates its window, unless the window never takes activation (menu
       // pop-ups, drop-down lists) or a window holds the mouse capture.
       if (t.active != top && !tw->no_activate && !t.capture) activate_window(top, 2);
-      if (ev.button == 1) msg = ev.double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-      else if (ev.button == 2) msg = ev.double_click ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
-      else msg = ev.double_click ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+      if (ev.button == 1)
+        msg = ev.double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+      else if (ev.button == 2)
+        msg = ev.double_click ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+      else
+        msg = ev.double_click ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
       // A double click reaches only windows whose class asks for it.
       if (ev.double_click) {
         Window* w = window_of(target);
@@ -141,14 +147,16 @@ void mouse_event(const host::Event& ev) {
     case host::EventType::MouseUp:
       msg = ev.button == 1 ? WM_LBUTTONUP : ev.button == 2 ? WM_RBUTTONUP : WM_MBUTTONUP;
       break;
-    default: return;
+    default:
+      return;
   }
   // Moves are folded: only the newest move waits in the queue.
   if (msg == WM_MOUSEMOVE && !t.input.empty() && t.input.back().message == WM_MOUSEMOVE &&
       t.input.back().hwnd == target)
     t.input.pop_back();
   uint64_t lp = static_cast<uint32_t>(MAKELONG(local.x, local.y)) | extra_bits(ev);
-  t.input.push_back(MSG{target, msg, mouse_keys(ev), static_cast<LPARAM>(lp), GetTickCount(), screen});
+  t.input.push_back(
+      MSG{target, msg, mouse_keys(ev), static_cast<LPARAM>(lp), GetTickCount(), screen});
 }
 
 void key_event(const host::Event& ev) {
@@ -163,8 +171,10 @@ void key_event(const host::Event& ev) {
   lp |= static_cast<uint64_t>(ev.scan & 0xFF) << 16;
   if (ev.extended) lp |= uint64_t{1} << 24;
   if (alt) lp |= uint64_t{1} << 29;
-  if (!down) lp |= (uint64_t{1} << 30) | (uint64_t{1} << 31);
-  else if (t.key_state[ev.vk & 0xFF] & 0x80) lp |= uint64_t{1} << 30;  // auto-repeat
+  if (!down)
+    lp |= (uint64_t{1} << 30) | (uint64_t{1} << 31);
+  else if (t.key_state[ev.vk & 0xFF] & 0x80)
+    lp |= uint64_t{1} << 30;  // auto-repeat
   if (down && ev.ch) lp |= (static_cast<uint64_t>(ev.ch) << 32) | (uint64_t{1} << 40);
   lp |= extra_bits(ev);
   t.input.push_back(MSG{0, msg, ev.vk, static_cast<LPARAM>(lp), GetTickCount(), t.cursor_pos});
@@ -177,13 +187,16 @@ bool key_target(MSG& m) {
   // Alt pressed and released alone opens the menu bar; any other key read in between
   // (the F4 of Alt+F4, which a dialog takes and closes on) means it was not alone, even
   // when that key went to another window than the Alt's release.
-  if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam != VK_MENU) t.alt_alone = false;
+  if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.wParam != VK_MENU)
+    t.alt_alone = false;
   HWND target = t.focus;
   // Without a focus window the active window receives the keys as system keys.
   if (!target) {
     target = t.active;
-    if (m.message == WM_KEYDOWN) m.message = WM_SYSKEYDOWN;
-    else if (m.message == WM_KEYUP) m.message = WM_SYSKEYUP;
+    if (m.message == WM_KEYDOWN)
+      m.message = WM_SYSKEYDOWN;
+    else if (m.message == WM_KEYUP)
+      m.message = WM_SYSKEYUP;
   }
   Window* top = top_level_of(target);
   if (!target || (top && !top->enabled)) return false;
@@ -276,6 +289,10 @@ HWND SetCapture(HWND hwnd) {
   return old;
 }
 
-void ReleaseCapture(void) { task().capture = 0; }
+void ReleaseCapture(void) {
+  task().capture = 0;
+}
 
-HWND GetCapture(void) { return task().capture; }
+HWND GetCapture(void) {
+  return task().capture;
+}

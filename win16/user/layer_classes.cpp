@@ -1,9 +1,9 @@
 // The window classes the layer gives every task: the controls and the dialog, registered
 // when the task first needs a class.
-#include "user/user_internal.h"
 #include "user/controls/controls.h"
 #include "user/controls/list_controls.h"
 #include "user/dialog.h"
+#include "user/user_internal.h"
 #include "user/user_state.h"
 
 namespace win16::user {

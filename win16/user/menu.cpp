@@ -113,7 +113,9 @@ int bar_padding(HDC dc) {
 
 }  // namespace
 
-MenuRec* menu_of(HMENU menu) { return handle_as<MenuRec>(menu, HandleKind::Menu); }
+MenuRec* menu_of(HMENU menu) {
+  return handle_as<MenuRec>(menu, HandleKind::Menu);
+}
 
 bool find_command(HMENU root, UINT id, ItemPlace& place) {
   place = ItemPlace{};
@@ -157,7 +159,9 @@ uint8_t item_mnemonic(const std::string& text) {
   return 0;
 }
 
-HFONT menu_font() { return GetStockObject(SYSTEM_FONT); }
+HFONT menu_font() {
+  return GetStockObject(SYSTEM_FONT);
+}
 
 void layout_menu_bar(Window* w, HDC dc) {
   MenuRec* m = menu_of(w->menu);
@@ -231,7 +235,7 @@ void paint_menu_bar(Window* w) {
     bool hilite = static_cast<int>(i) == selected;
     bool grayed = (it.flags & MF_GRAYED) != 0;
     if (hilite) draw3d::fill(dc, it.rect, GetSysColor(COLOR_HIGHLIGHT));
-    SetTextColor(dc, grayed ? GetSysColor(COLOR_GRAYTEXT)
+    SetTextColor(dc, grayed   ? GetSysColor(COLOR_GRAYTEXT)
                      : hilite ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                               : GetSysColor(COLOR_MENUTEXT));
     std::string text = bar_text(it);
@@ -248,9 +252,13 @@ void paint_menu_bar(Window* w) {
 using namespace win16;
 using namespace win16::user;
 
-HMENU CreateMenu(void) { return new_menu(false); }
+HMENU CreateMenu(void) {
+  return new_menu(false);
+}
 
-HMENU CreatePopupMenu(void) { return new_menu(true); }
+HMENU CreatePopupMenu(void) {
+  return new_menu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
   MenuRec* m = menu_of(menu);

@@ -13,11 +13,11 @@
 namespace win16::user {
 
 struct MenuItemRec {
-  UINT flags = 0;     // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR, MF_HELP ...
-  UINT id = 0;        // the command id; for a pop-up item the sub-menu's handle
-  HMENU popup = 0;    // the sub-menu of a pop-up item
-  std::string text;   // with "&" mnemonics, "\t" or "\a" before the accelerator text
-  RECT rect{};        // bar items: bar coordinates, set when the bar is laid out
+  UINT flags = 0;    // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR, MF_HELP ...
+  UINT id = 0;       // the command id; for a pop-up item the sub-menu's handle
+  HMENU popup = 0;   // the sub-menu of a pop-up item
+  std::string text;  // with "&" mnemonics, "\t" or "\a" before the accelerator text
+  RECT rect{};       // bar items: bar coordinates, set when the bar is laid out
 };
 
 struct MenuRec {

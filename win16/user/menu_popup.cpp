@@ -166,8 +166,8 @@ HWND open_popup_window(PopupView& v, HWND owner, int x, int y) {
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   x = std::max(0, std::min(x, sw - v.width));
   y = std::max(0, std::min(y, sh - v.height));
-  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, kMenuPopupClass, "", WS_POPUP, x, y, v.width,
-                             v.height, owner, 0, 0, nullptr);
+  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, kMenuPopupClass, "", WS_POPUP, x, y, v.width, v.height,
+                             owner, 0, 0, nullptr);
   if (!hwnd) return 0;
   SetWindowPtr(hwnd, 0, reinterpret_cast<LPARAM>(&v));
   if (Window* w = window_of(hwnd)) w->no_activate = true;

@@ -19,7 +19,7 @@ namespace win16::user {
 // while it runs.
 struct Tracker {
   HWND owner = 0;
-  bool has_bar = false;     // the bar of `owner` is tracked (else a TrackPopupMenu pop-up)
+  bool has_bar = false;  // the bar of `owner` is tracked (else a TrackPopupMenu pop-up)
   HMENU bar = 0;
   int bar_sel = -1;
   std::vector<std::unique_ptr<PopupView>> popups;  // open pop-ups, the bar's first
@@ -27,7 +27,7 @@ struct Tracker {
   bool chosen = false;
   UINT command = 0;
   bool button_down = false;
-  bool alt_down = false;    // an Alt key-down came with no other key after it
+  bool alt_down = false;  // an Alt key-down came with no other key after it
   POINT last_mouse{-32768, -32768};
 };
 
@@ -39,8 +39,12 @@ const MenuItemRec* item_at(HMENU menu, int index) {
   return &m->items[index];
 }
 
-bool selectable(const MenuItemRec* it) { return it && !(it->flags & MF_SEPARATOR); }
-bool enabled(const MenuItemRec* it) { return it && !(it->flags & (MF_GRAYED | MF_DISABLED)); }
+bool selectable(const MenuItemRec* it) {
+  return it && !(it->flags & MF_SEPARATOR);
+}
+bool enabled(const MenuItemRec* it) {
+  return it && !(it->flags & (MF_GRAYED | MF_DISABLED));
+}
 
 void send_select(Tracker& t, HMENU menu, int index, bool mouse) {
   const MenuItemRec* it = item_at(menu, index);
@@ -146,8 +150,10 @@ void choose_current(Tracker& t) {
   const MenuItemRec* it = item_at(menu, index);
   if (!selectable(it)) return;
   if (it->popup) {
-    if (t.popups.empty()) open_bar_popup(t, true);
-    else open_cascade(t, t.popups.size() - 1, true);
+    if (t.popups.empty())
+      open_bar_popup(t, true);
+    else
+      open_cascade(t, t.popups.size() - 1, true);
     return;
   }
   if (!enabled(it)) return;
@@ -228,8 +234,10 @@ bool on_mouse(Tracker& t, const MSG& m) {
         t.done = true;  // a click outside the menu closes it, and goes nowhere else
       } else if (h.level == -1) {
         // A second click on the item whose pop-up is open closes the menu.
-        if (h.item == t.bar_sel && !t.popups.empty()) t.done = true;
-        else select_bar(t, h.item, true, false);
+        if (h.item == t.bar_sel && !t.popups.empty())
+          t.done = true;
+        else
+          select_bar(t, h.item, true, false);
       } else {
         mouse_over(t, h);
       }
@@ -291,8 +299,10 @@ void on_mnemonic(Tracker& t, uint8_t ch) {
     auto after = std::upper_bound(matches.begin(), matches.end(), current);
     pick = after == matches.end() ? matches.front() : *after;
   }
-  if (in_popup) select_in(t, t.popups.size() - 1, pick, false);
-  else select_bar(t, pick, false, true);
+  if (in_popup)
+    select_in(t, t.popups.size() - 1, pick, false);
+  else
+    select_bar(t, pick, false, true);
   if (matches.size() == 1) choose_current(t);
 }
 
@@ -327,14 +337,18 @@ bool on_key(Tracker& t, MSG& m) {
           if (!in_popup || (!t.has_bar && t.popups.empty())) t.done = true;
           break;
         case VK_LEFT:
-          if (t.popups.size() >= 2) close_popups_from(t, t.popups.size() - 1);
-          else if (t.has_bar) move_along_bar(t, -1);
+          if (t.popups.size() >= 2)
+            close_popups_from(t, t.popups.size() - 1);
+          else if (t.has_bar)
+            move_along_bar(t, -1);
           break;
         case VK_RIGHT: {
           const MenuItemRec* it =
               in_popup ? item_at(t.popups.back()->menu, t.popups.back()->selected) : nullptr;
-          if (it && it->popup) open_cascade(t, t.popups.size() - 1, true);
-          else if (t.has_bar) move_along_bar(t, 1);
+          if (it && it->popup)
+            open_cascade(t, t.popups.size() - 1, true);
+          else if (t.has_bar)
+            move_along_bar(t, 1);
           break;
         }
         case VK_UP:
@@ -353,8 +367,8 @@ bool on_key(Tracker& t, MSG& m) {
           if (in_popup) {
             PopupView& v = *t.popups.back();
             int n = GetMenuItemCount(v.menu);
-            int to = vk == VK_HOME ? next_selectable(v.menu, -1, 1)
-                                   : next_selectable(v.menu, n, -1);
+            int to =
+                vk == VK_HOME ? next_selectable(v.menu, -1, 1) : next_selectable(v.menu, n, -1);
             select_in(t, t.popups.size() - 1, to, false);
           }
           break;
@@ -388,8 +402,7 @@ bool hook(Tracker& t, MSG& m) {
 void run(Tracker& t) {
   task().menu_tracker = &t;
   SetCapture(t.owner);
-  run_modal_loop([&] { return t.done || !IsWindow(t.owner); },
-                 [&](MSG& m) { return hook(t, m); });
+  run_modal_loop([&] { return t.done || !IsWindow(t.owner); }, [&](MSG& m) { return hook(t, m); });
   close_popups_from(t, 0);
   t.bar_sel = -1;
   task().menu_tracker = nullptr;
@@ -422,7 +435,9 @@ bool start_bar(Tracker& t, Window* w) {
 }  // namespace
 
 int tracked_bar_item(Window* w) {
-  if (!task().menu_tracker || !w || !task().menu_tracker->has_bar || task().menu_tracker->owner != w->hwnd) return -1;
+  if (!task().menu_tracker || !w || !task().menu_tracker->has_bar ||
+      task().menu_tracker->owner != w->hwnd)
+    return -1;
   return task().menu_tracker->bar_sel;
 }
 
@@ -475,8 +490,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, LPCREC
     layout_popup(probe, dc);
     ReleaseDC(hwnd, dc);
   }
-  if (flags & 0x8) x -= probe.width;
-  else if (flags & 0x4) x -= probe.width / 2;
+  if (flags & 0x8)
+    x -= probe.width;
+  else if (flags & 0x4)
+    x -= probe.width / 2;
   open_popup(t, menu, 0, x, y, false);
   if (t.popups.empty()) return FALSE;
   t.button_down = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;

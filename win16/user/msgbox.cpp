@@ -39,30 +39,39 @@ struct BoxState {
   int icon_x = 0, icon_y = 0;
   int text_x = 0, text_y = 0, line_h = 0;
   std::vector<HWND> buttons;
-  int focus = 0;            // the button with the focus (and the default look)
-  int escape_result = 0;    // what Esc and closing the window give; 0 for nothing
+  int focus = 0;          // the button with the focus (and the default look)
+  int escape_result = 0;  // what Esc and closing the window give; 0 for nothing
   int result = 0;
   bool done = false;
 };
 
 std::vector<ButtonDef> buttons_for(UINT type) {
   switch (type) {
-    case MB_OKCANCEL: return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+    case MB_OKCANCEL:
+      return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
       return {{"&Abort", IDABORT}, {"&Retry", IDRETRY}, {"&Ignore", IDIGNORE}};
-    case MB_YESNOCANCEL: return {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}};
-    case MB_YESNO: return {{"&Yes", IDYES}, {"&No", IDNO}};
-    case MB_RETRYCANCEL: return {{"&Retry", IDRETRY}, {"Cancel", IDCANCEL}};
-    default: return {{"OK", IDOK}};
+    case MB_YESNOCANCEL:
+      return {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}};
+    case MB_YESNO:
+      return {{"&Yes", IDYES}, {"&No", IDNO}};
+    case MB_RETRYCANCEL:
+      return {{"&Retry", IDRETRY}, {"Cancel", IDCANCEL}};
+    default:
+      return {{"OK", IDOK}};
   }
 }
 
 LPCSTR icon_name(UINT flags) {
   switch (flags & MB_ICONMASK) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
+    case MB_ICONHAND:
+      return IDI_HAND;
+    case MB_ICONQUESTION:
+      return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+      return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+      return IDI_ASTERISK;
   }
   return nullptr;
 }
@@ -117,7 +126,9 @@ std::vector<std::string> break_lines(HDC dc, const char* text, int max_w) {
   return out;
 }
 
-BoxState* state_of(HWND hwnd) { return reinterpret_cast<BoxState*>(GetWindowPtr(hwnd, 0)); }
+BoxState* state_of(HWND hwnd) {
+  return reinterpret_cast<BoxState*>(GetWindowPtr(hwnd, 0));
+}
 
 void finish(BoxState* s, int id) {
   s->result = id;
@@ -130,8 +141,7 @@ void focus_button(BoxState* s, int index) {
   int n = static_cast<int>(s->buttons.size());
   if (n == 0) return;
   index = ((index % n) + n) % n;
-  if (index != s->focus)
-    SendMessage(s->buttons[s->focus], BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  if (index != s->focus) SendMessage(s->buttons[s->focus], BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   s->focus = index;
   SendMessage(s->buttons[index], BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   SetFocus(s->buttons[index]);
@@ -287,8 +297,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   ReleaseDC(0, dc);
 
   int text_h = static_cast<int>(state.lines.size()) * state.line_h;
-  int buttons_w = static_cast<int>(defs.size()) * kButtonW +
-                  (static_cast<int>(defs.size()) - 1) * kButtonGap;
+  int buttons_w =
+      static_cast<int>(defs.size()) * kButtonW + (static_cast<int>(defs.size()) - 1) * kButtonGap;
   int client_w = std::max({state.text_x + text_w + kMargin + 4, buttons_w + 2 * kMargin,
                            std::min(caption_w + 48, screen_w * 5 / 8 - frame_w)});
   int top = kMargin + 4;
@@ -304,8 +314,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
   Window* ow = window_of(owner);
   if ((flags & MB_SYSTEMMODAL) || (ow && ow->topmost)) ex |= WS_EX_TOPMOST;
   HWND box = CreateWindowEx(ex, kMsgBoxClass, caption ? caption : "Error",
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, client_w, client_h, owner,
-                            0, 0, &state);
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, client_w, client_h, owner, 0,
+                            0, &state);
   if (!box) return 0;
   // The outer size follows from the client size the layout needs.
   RECT wr, cr;

@@ -40,8 +40,10 @@ void add_update(Window* w, const RECT& r, bool erase) {
   RECT clip = client_rect_local(w);
   RECT add;
   if (!IntersectRect(&add, &r, &clip)) return;
-  if (IsRectEmpty(&w->update)) w->update = add;
-  else UnionRect(&w->update, &w->update, &add);
+  if (IsRectEmpty(&w->update))
+    w->update = add;
+  else
+    UnionRect(&w->update, &w->update, &add);
   if (erase) w->erase_pending = true;
   for (HWND c : w->children) {
     Window* cw = window_of(c);

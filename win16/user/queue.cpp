@@ -99,8 +99,8 @@ bool take_timer(MSG& out, HWND hwnd, UINT lo, UINT hi, bool remove) {
   for (Timer& t : task().timers) {
     if (hwnd && t.hwnd != hwnd) continue;
     if (static_cast<int32_t>(now - t.due) < 0) continue;
-    out = MSG{t.hwnd, WM_TIMER, static_cast<WPARAM>(t.id),
-              reinterpret_cast<LPARAM>(t.proc), now, task().cursor_pos};
+    out = MSG{t.hwnd, WM_TIMER,         static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(t.proc),
+              now,    task().cursor_pos};
     if (remove) t.due = now + t.elapse;
     return true;
   }
@@ -119,8 +119,10 @@ int timer_wait() {
 }
 
 void set_down(BYTE* ks, int vk, bool down) {
-  if (down) ks[vk] |= 0x80;
-  else ks[vk] &= ~0x80;
+  if (down)
+    ks[vk] |= 0x80;
+  else
+    ks[vk] &= ~0x80;
 }
 
 // The key state follows the messages as the program removes them from the queue. The
@@ -265,7 +267,9 @@ bool get_or_peek(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool wait) 
 
 }  // namespace
 
-void post_session_end() { task().session_end_pending = true; }
+void post_session_end() {
+  task().session_end_pending = true;
+}
 
 bool run_modal_loop(const std::function<bool()>& done, const std::function<bool(MSG&)>& pre) {
   MSG m;
@@ -335,7 +339,9 @@ void PostQuitMessage(int code) {
   task().quit_code = code;
 }
 
-DWORD GetMessageTime(void) { return task().current.time; }
+DWORD GetMessageTime(void) {
+  return task().current.time;
+}
 
 DWORD GetMessagePos(void) {
   return static_cast<DWORD>(MAKELONG(task().current.pt.x, task().current.pt.y));
@@ -353,26 +359,46 @@ BOOL TranslateMessage(const MSG* msg) {
   int ch = -1;
   WPARAM vk = msg->wParam;
   if (ctrl && !alt) {
-    if (vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
-    else if (vk == VK_RETURN) ch = 0x0A;
-    else if (vk == VK_BACK) ch = 0x7F;
-    else if (vk == 0xDB) ch = 0x1B;  // Ctrl+[
-    else if (vk == 0xDC) ch = 0x1C;
-    else if (vk == 0xDD) ch = 0x1D;
-    else if (vk == VK_CANCEL) ch = 0x03;
+    if (vk >= 'A' && vk <= 'Z')
+      ch = vk - 'A' + 1;
+    else if (vk == VK_RETURN)
+      ch = 0x0A;
+    else if (vk == VK_BACK)
+      ch = 0x7F;
+    else if (vk == 0xDB)
+      ch = 0x1B;  // Ctrl+[
+    else if (vk == 0xDC)
+      ch = 0x1C;
+    else if (vk == 0xDD)
+      ch = 0x1D;
+    else if (vk == VK_CANCEL)
+      ch = 0x03;
   } else if ((lp >> 40) & 1) {
     ch = static_cast<int>((lp >> 32) & 0xFF);
   } else if (alt) {
-    if (vk >= 'A' && vk <= 'Z') ch = shift ? vk : vk + 32;
-    else if (vk >= '0' && vk <= '9') ch = vk;
-    else if (vk == VK_SPACE) ch = ' ';
+    if (vk >= 'A' && vk <= 'Z')
+      ch = shift ? vk : vk + 32;
+    else if (vk >= '0' && vk <= '9')
+      ch = vk;
+    else if (vk == VK_SPACE)
+      ch = ' ';
   } else {
     switch (vk) {
-      case VK_RETURN: ch = 0x0D; break;
-      case VK_ESCAPE: ch = 0x1B; break;
-      case VK_BACK: ch = 0x08; break;
-      case VK_TAB: ch = 0x09; break;
-      case VK_SPACE: ch = ' '; break;
+      case VK_RETURN:
+        ch = 0x0D;
+        break;
+      case VK_ESCAPE:
+        ch = 0x1B;
+        break;
+      case VK_BACK:
+        ch = 0x08;
+        break;
+      case VK_TAB:
+        ch = 0x09;
+        break;
+      case VK_SPACE:
+        ch = ' ';
+        break;
     }
   }
   if (ch < 0) return FALSE;
@@ -431,4 +457,6 @@ short GetKeyState(int vk) {
   return static_cast<short>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
-short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+short GetAsyncKeyState(int vk) {
+  return GetKeyState(vk);
+}

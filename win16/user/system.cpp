@@ -18,7 +18,9 @@ void SetRectEmpty(LPRECT r) {
   if (r) *r = RECT{};
 }
 
-BOOL IsRectEmpty(LPCRECT r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL IsRectEmpty(LPCRECT r) {
+  return !r || r->right <= r->left || r->bottom <= r->top;
+}
 
 BOOL PtInRect(LPCRECT r, POINT p) {
   return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
@@ -89,23 +91,32 @@ int GetSystemMetrics(int index) {
       return h - kCaptionHeight;
     }
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
+    case SM_CYHSCROLL:
+      return 17;
     case SM_CYVSCROLL:
-    case SM_CXHSCROLL: return 17;
+    case SM_CXHSCROLL:
+      return 17;
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return kCaptionHeight;
+    case SM_CXHTHUMB:
+      return 17;
+    case SM_CYCAPTION:
+      return kCaptionHeight;
     case SM_CXBORDER:
-    case SM_CYBORDER: return kBorder;
+    case SM_CYBORDER:
+      return kBorder;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return kDlgFrame;
+    case SM_CYDLGFRAME:
+      return kDlgFrame;
     case SM_CXFRAME:
-    case SM_CYFRAME: return kFrame;
+    case SM_CYFRAME:
+      return kFrame;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return kMenuHeight;
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CYMENU:
+      return kMenuHeight;
   }
   return 0;
 }
@@ -113,27 +124,48 @@ int GetSystemMetrics(int index) {
 // The colours of the Windows 3.1 default scheme.
 DWORD GetSysColor(int index) {
   switch (index) {
-    case COLOR_SCROLLBAR: return RGB(192, 192, 192);
-    case COLOR_BACKGROUND: return RGB(0, 128, 128);
-    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
-    case COLOR_INACTIVECAPTION: return RGB(255, 255, 255);
-    case COLOR_MENU: return RGB(255, 255, 255);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-    case COLOR_MENUTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-    case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
-    case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
-    case COLOR_APPWORKSPACE: return RGB(255, 255, 232);
-    case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(192, 192, 192);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_SCROLLBAR:
+      return RGB(192, 192, 192);
+    case COLOR_BACKGROUND:
+      return RGB(0, 128, 128);
+    case COLOR_ACTIVECAPTION:
+      return RGB(0, 0, 128);
+    case COLOR_INACTIVECAPTION:
+      return RGB(255, 255, 255);
+    case COLOR_MENU:
+      return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME:
+      return RGB(0, 0, 0);
+    case COLOR_MENUTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER:
+      return RGB(192, 192, 192);
+    case COLOR_INACTIVEBORDER:
+      return RGB(192, 192, 192);
+    case COLOR_APPWORKSPACE:
+      return RGB(255, 255, 232);
+    case COLOR_HIGHLIGHT:
+      return RGB(0, 0, 128);
+    case COLOR_HIGHLIGHTTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+      return RGB(192, 192, 192);
+    case COLOR_BTNSHADOW:
+      return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT:
+      return RGB(128, 128, 128);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT:
+      return RGB(255, 255, 255);
   }
   return 0;
 }
@@ -148,11 +180,16 @@ constexpr HCURSOR kArrow = 0xFF00, kIBeam = 0xFF01, kWait = 0xFF02, kCross = 0xF
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   if (instance || !IS_INTRESOURCE(name)) return kArrow;
   switch (LOWORD(name)) {
-    case 32512: return kArrow;
-    case 32513: return kIBeam;
-    case 32514: return kWait;
-    case 32515: return kCross;
-    case 32516: return kUp;
+    case 32512:
+      return kArrow;
+    case 32513:
+      return kIBeam;
+    case 32514:
+      return kWait;
+    case 32515:
+      return kCross;
+    case 32516:
+      return kUp;
   }
   return 0;
 }
@@ -163,10 +200,17 @@ HCURSOR SetCursor(HCURSOR cursor) {
   task().cursor = cursor;
   host::Cursor c = host::Cursor::Arrow;
   switch (cursor) {
-    case kIBeam: c = host::Cursor::IBeam; break;
-    case kWait: c = host::Cursor::Wait; break;
-    case kCross: c = host::Cursor::Cross; break;
-    default: break;
+    case kIBeam:
+      c = host::Cursor::IBeam;
+      break;
+    case kWait:
+      c = host::Cursor::Wait;
+      break;
+    case kCross:
+      c = host::Cursor::Cross;
+      break;
+    default:
+      break;
   }
   host::current().set_cursor(c);
   return old;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "gdi/damage.h"
-#include "win16/host.h"
 #include "kernel/resources.h"
 #include "win16.h"
+#include "win16/host.h"
 
 namespace win16::user {
 
@@ -27,8 +27,8 @@ constexpr int kDlgFrame = 4;        // SM_CXDLGFRAME
 constexpr int kFrame = 4;           // SM_CXFRAME
 
 struct WindowClass {
-  std::string name;      // for a name given as text; empty for a numbered class
-  uint16_t number = 0;   // MAKEINTRESOURCE class identifier; 0 for a named class
+  std::string name;     // for a name given as text; empty for a numbered class
+  uint16_t number = 0;  // MAKEINTRESOURCE class identifier; 0 for a named class
   WNDCLASS wc{};
   bool layer_class = false;  // a class the layer registers for every task (controls, dialogs)
 };
@@ -43,8 +43,8 @@ struct Surface {
   // Image pixels per program pixel: the host's integer scale on a high-resolution screen.
   // The image is width * scale by height * scale; the damage is in image pixels.
   int scale = 1;
-  gdi::Damage damage;         // changed since the host was last shown the surface
-  bool menu_changed = true;   // the menu bar must be drawn again before the next present
+  gdi::Damage damage;        // changed since the host was last shown the surface
+  bool menu_changed = true;  // the menu bar must be drawn again before the next present
   // The window was shown and has not had a present since: UpdateWindow shows its first
   // picture at once (a splash box before a wait that reads no messages).
   bool first_present_due = true;
@@ -58,17 +58,17 @@ struct Window {
   DWORD style = 0;
   DWORD ex_style = 0;
   std::string text;
-  uint16_t id = 0;         // child id (the hMenu argument of CreateWindow for a child)
-  HMENU menu = 0;          // the menu bar of a top-level window
-  HWND parent = 0;         // for a child
-  HWND owner = 0;          // for a top-level window
+  uint16_t id = 0;             // child id (the hMenu argument of CreateWindow for a child)
+  HMENU menu = 0;              // the menu bar of a top-level window
+  HWND parent = 0;             // for a child
+  HWND owner = 0;              // for a top-level window
   std::vector<HWND> children;  // in creation order (Z order: first is on top)
   // Outer rectangle: screen coordinates for a top-level window, the parent's client
   // coordinates for a child.
   RECT rect{};
   // The client area inside `rect`, in the same coordinates.
   RECT client{};
-  RECT normal_rect{};      // the restored position of a top-level window
+  RECT normal_rect{};  // the restored position of a top-level window
   bool visible = false;
   bool enabled = true;
   bool minimized = false;
@@ -82,16 +82,16 @@ struct Window {
   // do not see its keys.
   bool separate_program = false;
   // Paint state.
-  RECT update{};           // update rectangle, client coordinates; empty when valid
+  RECT update{};  // update rectangle, client coordinates; empty when valid
   bool erase_pending = false;
   bool in_paint = false;
   // Extra window bytes (cbWndExtra), each slot pointer-sized.
   std::vector<LPARAM> extra;
-  HFONT font = 0;          // WM_SETFONT of the layer's controls
+  HFONT font = 0;  // WM_SETFONT of the layer's controls
   // Top-level windows only.
   Surface surface;
   host::HostWindowId host_id = 0;
-  HWND last_focus = 0;     // the focus to give back when the window is activated again
+  HWND last_focus = 0;  // the focus to give back when the window is activated again
 };
 
 // The window of a handle, or nullptr.

@@ -5,8 +5,8 @@
 #error "a private header of the win16 layer: the program and its tests include win16.h"
 #endif
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -46,8 +46,8 @@ struct TaskState {
   std::vector<HWND> top_levels;
   std::map<host::HostWindowId, HWND> host_windows;
 
-  std::deque<MSG> posted;   // PostMessage
-  std::deque<MSG> input;    // keys and mouse, from the host
+  std::deque<MSG> posted;  // PostMessage
+  std::deque<MSG> input;   // keys and mouse, from the host
   bool quit_posted = false;
   int quit_code = 0;
   std::vector<Timer> timers;
@@ -55,7 +55,7 @@ struct TaskState {
   HWND active = 0;
   HWND focus = 0;
   HWND capture = 0;
-  MSG current{};            // the message last retrieved (GetMessageTime, GetMessagePos)
+  MSG current{};  // the message last retrieved (GetMessageTime, GetMessagePos)
   BYTE key_state[256] = {};
   POINT cursor_pos{0, 0};
   HCURSOR cursor = 0;
@@ -76,7 +76,7 @@ struct TaskState {
   bool alt_alone = false;           // Alt went down with no key after it (defwnd.cpp)
   HINSTANCE ctl3d_registered = 0;   // Ctl3dRegister's instance (ctl3d.cpp)
   bool ctl3d_auto_subclass = false;
-  UINT next_timer_id = 1;           // for SetTimer without a window
+  UINT next_timer_id = 1;  // for SetTimer without a window
   // Beeps asked for, read by the tests from their own thread.
   std::atomic<int> beeps{0};
   // The layer's control and dialog classes are registered; they outlive a test's reset.

@@ -72,7 +72,8 @@ void wheel_event(const host::Event& ev) {
 
   WPARAM code = ev.wheel > 0 ? SB_LINEUP : SB_LINEDOWN;
   int notches = std::abs(ev.wheel);
-  for (Window* w = window_of(target); w; w = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr) {
+  for (Window* w = window_of(target); w;
+       w = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr) {
     if (is_class(w, "LISTBOX")) {
       post_lines(w->hwnd, code, 0, 3 * notches);
       return;

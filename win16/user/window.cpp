@@ -1,9 +1,9 @@
 // Window classes and windows: creation, destruction, geometry, styles and texts.
 #include <algorithm>
-#include <string_view>
 #include <cstring>
 #include <list>
 #include <memory>
+#include <string_view>
 
 #include "gdi/gdi_internal.h"
 #include "kernel/handles.h"
@@ -37,7 +37,9 @@ TaskState& task() {
   return t;
 }
 
-Window* window_of(HWND hwnd) { return handle_as<Window>(hwnd, HandleKind::Window); }
+Window* window_of(HWND hwnd) {
+  return handle_as<Window>(hwnd, HandleKind::Window);
+}
 
 Window* top_level_of(HWND hwnd) {
   Window* w = window_of(hwnd);
@@ -150,7 +152,8 @@ void ensure_surface(Window* w) {
   cairo_surface_t* img = gdi::new_image(width * scale, height * scale);
   // The new pixels start light grey, and the old ones are copied over them, through GDI
   // like every other drawing of USER.
-  RECT all{0, 0, static_cast<int16_t>(std::min(width, 32767)), static_cast<int16_t>(std::min(height, 32767))};
+  RECT all{0, 0, static_cast<int16_t>(std::min(width, 32767)),
+           static_cast<int16_t>(std::min(height, 32767))};
   HDC dc = gdi::create_surface_dc(img, 0, 0, all, 0, nullptr, scale);
   HBRUSH grey = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
   FillRect(dc, &all, grey);
@@ -252,8 +255,8 @@ void end_window_task() {
 }  // namespace
 
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu_or_id,
-                    HINSTANCE instance, LPVOID param) {
+                    int y, int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
+                    LPVOID param) {
   WindowClass* cls = find_class(class_name);
   if (!cls) return 0;
   win16::at_task_end(win16::TaskEndLevel::Windows, end_window_task);
@@ -278,7 +281,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
     Window* owner = parent_w ? top_level_of(parent) : nullptr;
     w->owner = owner ? owner->hwnd : 0;
     w->menu = menu_or_id;
-    if (!w->menu && cls->wc.lpszMenuName) w->menu = LoadMenu(cls->wc.hInstance, cls->wc.lpszMenuName);
+    if (!w->menu && cls->wc.lpszMenuName)
+      w->menu = LoadMenu(cls->wc.hInstance, cls->wc.lpszMenuName);
   }
   if (!(style & WS_CHILD) && x == CW_USEDEFAULT) {
     int n = static_cast<int>(task().windows.size() % 8);
@@ -406,7 +410,9 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return window_of(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+  return window_of(hwnd) != nullptr;
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
   for (Window* w = window_of(hwnd); w; w = (w->style & WS_CHILD) ? window_of(w->parent) : nullptr) {
@@ -438,7 +444,9 @@ HWND GetParent(HWND hwnd) {
   return (w->style & WS_CHILD) ? w->parent : w->owner;
 }
 
-HWND GetDesktopWindow(void) { return task().desktop(); }
+HWND GetDesktopWindow(void) {
+  return task().desktop();
+}
 
 HWND GetWindow(HWND hwnd, UINT relation) {
   Window* w = window_of(hwnd);
@@ -454,10 +462,14 @@ HWND GetWindow(HWND hwnd, UINT relation) {
   if (siblings->empty()) return 0;
   auto it = std::find(siblings->begin(), siblings->end(), hwnd);
   switch (relation) {
-    case GW_HWNDFIRST: return siblings->front();
-    case GW_HWNDLAST: return siblings->back();
-    case GW_HWNDNEXT: return (it == siblings->end() || it + 1 == siblings->end()) ? 0 : *(it + 1);
-    case GW_HWNDPREV: return (it == siblings->begin() || it == siblings->end()) ? 0 : *(it - 1);
+    case GW_HWNDFIRST:
+      return siblings->front();
+    case GW_HWNDLAST:
+      return siblings->back();
+    case GW_HWNDNEXT:
+      return (it == siblings->end() || it + 1 == siblings->end()) ? 0 : *(it + 1);
+    case GW_HWNDPREV:
+      return (it == siblings->begin() || it == siblings->end()) ? 0 : *(it - 1);
   }
   return 0;
 }
@@ -492,8 +504,11 @@ LONG GetWindowLong(HWND hwnd, int index) {
   Window* w = window_of(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(w->style | (w->visible ? WS_VISIBLE : 0) | (w->enabled ? 0 : WS_DISABLED));
-    case GWL_EXSTYLE: return static_cast<LONG>(w->ex_style | (w->topmost ? WS_EX_TOPMOST : 0));
+    case GWL_STYLE:
+      return static_cast<LONG>(w->style | (w->visible ? WS_VISIBLE : 0) |
+                               (w->enabled ? 0 : WS_DISABLED));
+    case GWL_EXSTYLE:
+      return static_cast<LONG>(w->ex_style | (w->topmost ? WS_EX_TOPMOST : 0));
   }
   return static_cast<LONG>(GetWindowPtr(hwnd, index));
 }
@@ -518,9 +533,12 @@ WORD GetWindowWord(HWND hwnd, int index) {
   Window* w = window_of(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWW_ID: return w->id;
-    case GWW_HINSTANCE: return w->instance;
-    case GWW_HWNDPARENT: return GetParent(hwnd);
+    case GWW_ID:
+      return w->id;
+    case GWW_HINSTANCE:
+      return w->instance;
+    case GWW_HWNDPARENT:
+      return GetParent(hwnd);
   }
   return static_cast<WORD>(GetWindowPtr(hwnd, index));
 }
@@ -529,8 +547,10 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
   Window* w = window_of(hwnd);
   if (!w) return 0;
   WORD old = GetWindowWord(hwnd, index);
-  if (index == GWW_ID) w->id = value;
-  else if (index >= 0) SetWindowPtr(hwnd, index, value);
+  if (index == GWW_ID)
+    w->id = value;
+  else if (index >= 0)
+    SetWindowPtr(hwnd, index, value);
   return old;
 }
 
@@ -680,8 +700,8 @@ void SetWindowText(HWND hwnd, LPCSTR text) {
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
-  return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size),
-                                      reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(
+      SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {

@@ -179,7 +179,8 @@ bool HeadlessHost::next_event(Event& ev, int timeout_ms) {
   // Real time runs out for a timer of a program run without the harness (screenshots);
   // the harness's virtual clock moves only when the test moves it, and resumes us then.
   const bool timed = timeout_ms > 0 && !module::g_virtual_clock.load();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timed ? timeout_ms : 0);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timed ? timeout_ms : 0);
   std::unique_lock lock(mutex_);
   for (;;) {
     if (take_termination_request()) {
@@ -256,7 +257,9 @@ std::string HeadlessHost::primary_selection_text() {
   return primary_;
 }
 
-void HeadlessHost::push_event(const Event& ev) { push_events({ev}); }
+void HeadlessHost::push_event(const Event& ev) {
+  push_events({ev});
+}
 
 void HeadlessHost::push_events(const std::vector<Event>& events) {
   std::lock_guard lock(mutex_);
@@ -268,7 +271,9 @@ void HeadlessHost::push_events(const std::vector<Event>& events) {
           w->info.state = ShowState::Minimized;
           if (active_ == ev.window) active_ = 0;
           break;
-        case EventType::Restored: w->info.state = ShowState::Normal; break;
+        case EventType::Restored:
+          w->info.state = ShowState::Normal;
+          break;
         case EventType::Moved:
           w->info.desc.x = ev.x;
           w->info.desc.y = ev.y;
@@ -286,7 +291,8 @@ void HeadlessHost::push_events(const std::vector<Event>& events) {
         case EventType::FocusOut:
           if (active_ == ev.window) active_ = 0;
           break;
-        default: break;
+        default:
+          break;
       }
     }
     queue_.push_back(ev);
@@ -306,9 +312,8 @@ bool HeadlessHost::run_until_idle(int timeout_ms) {
   uint64_t start = idle_epoch_;
   resumed_ = true;
   cv_.notify_all();
-  return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-    return ended_ || (idle_epoch_ > start && idle_ && queue_.empty());
-  });
+  return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                      [&] { return ended_ || (idle_epoch_ > start && idle_ && queue_.empty()); });
 }
 
 void HeadlessHost::resume() {
@@ -394,7 +399,8 @@ std::unique_ptr<Host> make_headless_host(int screen_width, int screen_height) {
   // WIN16_SCALE asks for the pictures of a high-resolution screen, as on the SDL host.
   int scale = 1;
   if (const char* asked = std::getenv("WIN16_SCALE")) scale = std::atoi(asked);
-  return std::make_unique<HeadlessHost>(screen_width, screen_height, scale >= 1 && scale <= 3 ? scale : 1);
+  return std::make_unique<HeadlessHost>(screen_width, screen_height,
+                                        scale >= 1 && scale <= 3 ? scale : 1);
 }
 
 }  // namespace win16::host

@@ -14,8 +14,8 @@ struct Punctuation {
 
 // The OEM keys and the space bar of a US keyboard.
 constexpr Punctuation kPunctuation[] = {
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'},
-    {0xBE, '.', '>'}, {0xBF, '/', '?'}, {0xC0, '`', '~'},  {0xDB, '[', '{'},
+    {0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'},
+    {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xC0, '`', '~'},  {0xDB, '[', '{'},
     {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}, {VK_SPACE, ' ', ' '},
 };
 
@@ -23,10 +23,14 @@ constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 
 uint8_t modifier_bit(uint16_t vk) {
   switch (vk) {
-    case VK_SHIFT: return MOD_SHIFT;
-    case VK_CONTROL: return MOD_CTRL;
-    case VK_MENU: return MOD_ALT;
-    default: return 0;
+    case VK_SHIFT:
+      return MOD_SHIFT;
+    case VK_CONTROL:
+      return MOD_CTRL;
+    case VK_MENU:
+      return MOD_ALT;
+    default:
+      return 0;
   }
 }
 
@@ -90,16 +94,26 @@ uint8_t key_char(uint16_t vk, uint8_t mods) {
   bool alt = (mods & MOD_ALT) != 0;
   bool shift = (mods & MOD_SHIFT) != 0;
   switch (vk) {
-    case VK_RETURN: return alt ? 0 : 13;
-    case VK_TAB: return alt ? 0 : 9;
-    case VK_BACK: return alt ? 0 : 8;
-    case VK_ESCAPE: return alt ? 0 : 27;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    default: break;
+    case VK_RETURN:
+      return alt ? 0 : 13;
+    case VK_TAB:
+      return alt ? 0 : 9;
+    case VK_BACK:
+      return alt ? 0 : 8;
+    case VK_ESCAPE:
+      return alt ? 0 : 27;
+    case VK_MULTIPLY:
+      return '*';
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_DECIMAL:
+      return '.';
+    case VK_DIVIDE:
+      return '/';
+    default:
+      break;
   }
   if (vk >= 'A' && vk <= 'Z') return static_cast<uint8_t>(shift ? vk : vk - 'A' + 'a');
   if (vk >= '0' && vk <= '9') return static_cast<uint8_t>(shift ? kShiftedDigits[vk - '0'] : vk);
@@ -189,7 +203,8 @@ Event mouse_up(HostWindowId window, int x, int y, uint8_t button, uint8_t mods) 
 
 std::vector<Event> click(HostWindowId window, int x, int y, uint8_t button, bool double_click,
                          uint8_t mods) {
-  return {mouse_down(window, x, y, button, double_click, mods), mouse_up(window, x, y, button, mods)};
+  return {mouse_down(window, x, y, button, double_click, mods),
+          mouse_up(window, x, y, button, mods)};
 }
 
 Event mouse_wheel(HostWindowId window, int x, int y, int notches, uint8_t mods) {

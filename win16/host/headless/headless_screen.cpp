@@ -10,12 +10,12 @@ namespace win16::host {
 namespace {
 
 // Windows 3.1's default colours.
-constexpr uint32_t kDesktop = 0x008080;         // teal
-constexpr uint32_t kActiveCaption = 0x000080;   // dark blue
+constexpr uint32_t kDesktop = 0x008080;        // teal
+constexpr uint32_t kActiveCaption = 0x000080;  // dark blue
 constexpr uint32_t kInactiveCaption = 0xC0C0C0;
 constexpr uint32_t kFrame = 0xC0C0C0;
-constexpr uint32_t kWindow = 0xFFFFFF;          // a window not yet presented
-constexpr int kCaptionHeight = 20;              // includes the line under the bar
+constexpr uint32_t kWindow = 0xFFFFFF;  // a window not yet presented
+constexpr int kCaptionHeight = 20;      // includes the line under the bar
 
 void set_colour(cairo_t* cr, uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -116,7 +116,8 @@ HeadlessImage HeadlessHost::compose_locked() {
   int stride = cairo_image_surface_get_stride(screen);
   for (int y = 0; y < out.height; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < out.width; ++x) out.pixels[static_cast<size_t>(y) * out.width + x] = row[x] | 0xFF000000u;
+    for (int x = 0; x < out.width; ++x)
+      out.pixels[static_cast<size_t>(y) * out.width + x] = row[x] | 0xFF000000u;
   }
   cairo_surface_destroy(screen);
   return out;

@@ -33,7 +33,9 @@ constexpr Uint64 kTailMs = 100;
 
 }  // namespace
 
-Beeper::~Beeper() { close(); }
+Beeper::~Beeper() {
+  close();
+}
 
 void Beeper::close() {
   if (device_) SDL_CloseAudioDevice(device_);

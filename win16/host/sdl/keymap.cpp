@@ -112,7 +112,9 @@ constexpr Pad kPad[11] = {
     {VK_DECIMAL, VK_DELETE, 0x53},
 };
 
-KeyCode letter(int index) { return {static_cast<uint16_t>('A' + index), kLetterScan[index], false}; }
+KeyCode letter(int index) {
+  return {static_cast<uint16_t>('A' + index), kLetterScan[index], false};
+}
 
 }  // namespace
 
@@ -163,11 +165,16 @@ uint8_t char_without_text(const KeyCode& code, const SDL_Keysym& key) {
   if (mods & MOD_CTRL) return 0;
   bool alt = (mods & MOD_ALT) != 0;
   switch (code.vk) {
-    case VK_RETURN: return alt ? 0 : 13;
-    case VK_TAB: return alt ? 0 : 9;
-    case VK_BACK: return alt ? 0 : 8;
-    case VK_ESCAPE: return alt ? 0 : 27;
-    default: break;
+    case VK_RETURN:
+      return alt ? 0 : 13;
+    case VK_TAB:
+      return alt ? 0 : 9;
+    case VK_BACK:
+      return alt ? 0 : 8;
+    case VK_ESCAPE:
+      return alt ? 0 : 27;
+    default:
+      break;
   }
   if (!alt) return 0;
   if (code.vk >= 'A' && code.vk <= 'Z') {

@@ -13,7 +13,7 @@
 namespace win16::host::sdl {
 
 struct KeyCode {
-  uint16_t vk = 0;    // 0 for a key Windows has no virtual key for
+  uint16_t vk = 0;  // 0 for a key Windows has no virtual key for
   uint8_t scan = 0;
   bool extended = false;
 };

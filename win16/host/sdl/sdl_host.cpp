@@ -35,16 +35,16 @@
 #include <string_view>
 #include <vector>
 
-#include "win16/host.h"
-#include "host/sdl/x11_errors.h"
 #include "host/sdl/beep.h"
-#include "kernel/cp1252.h"
 #include "host/sdl/keymap.h"
-#include "host/sdl/xft_dpi.h"
 #include "host/sdl/sdl_drop.h"
-#include "host/sdl/x11_wait.h"
+#include "host/sdl/x11_errors.h"
 #include "host/sdl/x11_hints.h"
+#include "host/sdl/x11_wait.h"
 #include "host/sdl/x11_xdnd.h"
+#include "host/sdl/xft_dpi.h"
+#include "kernel/cp1252.h"
+#include "win16/host.h"
 
 namespace win16::host {
 namespace {
@@ -98,10 +98,14 @@ uint8_t button_bits(Uint32 state) {
 // middle 3. Other buttons (back, forward) have no Windows 3.1 message.
 uint8_t host_button(Uint8 sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -117,7 +121,8 @@ class SdlHost final : public Host {
     if (x11_) {
       Uint32 xdnd_type = SDL_RegisterEvents(1);
       if (xdnd_type != static_cast<Uint32>(-1))
-        xdnd_ = std::make_unique<sdl::XdndTarget>([this](unsigned long xw) { return id_of_x11(xw); }, xdnd_type);
+        xdnd_ = std::make_unique<sdl::XdndTarget>(
+            [this](unsigned long xw) { return id_of_x11(xw); }, xdnd_type);
     }
     SDL_StartTextInput();
   }
@@ -169,9 +174,9 @@ class SdlHost final : public Host {
     // them no minimize or maximize box. SDL reads the type from a hint when it creates the
     // window, so the hint holds for this one creation only.
     if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-    SDL_Window* window =
-        SDL_CreateWindow(desc.title.c_str(), px(desc.x + desc.inner_x), px(desc.y + desc.inner_y),
-                         px(std::max(1, desc.inner_width)), px(std::max(1, desc.inner_height)), flags);
+    SDL_Window* window = SDL_CreateWindow(
+        desc.title.c_str(), px(desc.x + desc.inner_x), px(desc.y + desc.inner_y),
+        px(std::max(1, desc.inner_width)), px(std::max(1, desc.inner_height)), flags);
     if (desc.dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
     if (!window) return 0;
     if (own_wait_) x11_wait_.attach(window);
@@ -204,7 +209,8 @@ class SdlHost final : public Host {
     w.placed = true;
     int top = 0, left = 0;
     if (w.desc.frame == Frame::Popup ||
-        SDL_GetWindowBordersSize(w.window, &top, &left, nullptr, nullptr) != 0 || (top == 0 && left == 0))
+        SDL_GetWindowBordersSize(w.window, &top, &left, nullptr, nullptr) != 0 ||
+        (top == 0 && left == 0))
       return;
     w.framed_move_due = true;
   }
@@ -261,8 +267,8 @@ class SdlHost final : public Host {
   void set_icon(HostWindowId id, const uint32_t* pixels, int width, int height) override {
     SdlWindow* w = find(id);
     if (!w || !pixels || width <= 0 || height <= 0) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     SDL_SetWindowIcon(w->window, icon);
     SDL_FreeSurface(icon);
@@ -282,7 +288,8 @@ class SdlHost final : public Host {
     w->desc = desc;
     w->desc.title = title;
     SDL_SetWindowPosition(w->window, px(desc.x + desc.inner_x), px(desc.y + desc.inner_y));
-    SDL_SetWindowSize(w->window, px(std::max(1, desc.inner_width)), px(std::max(1, desc.inner_height)));
+    SDL_SetWindowSize(w->window, px(std::max(1, desc.inner_width)),
+                      px(std::max(1, desc.inner_height)));
     SDL_SetWindowResizable(w->window, desc.resizable ? SDL_TRUE : SDL_FALSE);
   }
 
@@ -367,7 +374,8 @@ class SdlHost final : public Host {
     if (full) {
       changed = &whole;
       count = 1;
-      if (!w->complete) make_present(surface->pixels, static_cast<size_t>(surface->pitch) * surface->h);
+      if (!w->complete)
+        make_present(surface->pixels, static_cast<size_t>(surface->pitch) * surface->h);
     }
     // SDL_UpdateWindowSurfaceRects takes at most a few rectangles at a time well; the
     // layer sends a handful.
@@ -529,10 +537,16 @@ class SdlHost final : public Host {
     SDL_SetPrimarySelectionText(utf8.c_str());
   }
 
-  std::string primary_selection_text() override { return taken(SDL_GetPrimarySelectionText()); }
+  std::string primary_selection_text() override {
+    return taken(SDL_GetPrimarySelectionText());
+  }
 #else
-  void set_primary_selection_text(const std::string& utf8) override { own_primary_ = utf8; }
-  std::string primary_selection_text() override { return own_primary_; }
+  void set_primary_selection_text(const std::string& utf8) override {
+    own_primary_ = utf8;
+  }
+  std::string primary_selection_text() override {
+    return own_primary_;
+  }
 #endif
 
  private:
@@ -603,11 +617,12 @@ class SdlHost final : public Host {
   // Copies a rectangle of the layer's ARGB32 picture into the window surface. The layer
   // draws opaque pixels, so on the usual 32-bit X visual (XRGB8888) the rows are copied
   // as they are; any other surface format is converted.
-  static void copy_rect(SDL_Surface* surface, const uint8_t* pixels, int stride, const SDL_Rect& r) {
+  static void copy_rect(SDL_Surface* surface, const uint8_t* pixels, int stride,
+                        const SDL_Rect& r) {
     const uint8_t* src = pixels + static_cast<size_t>(r.y) * stride + static_cast<size_t>(r.x) * 4;
     int bpp = surface->format->BytesPerPixel;
-    uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
-                   static_cast<size_t>(r.x) * bpp;
+    uint8_t* dst = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<size_t>(r.y) * surface->pitch + static_cast<size_t>(r.x) * bpp;
     Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
       for (int row = 0; row < r.h; ++row)
@@ -852,8 +867,14 @@ class SdlHost final : public Host {
 
   static bool is_modifier(SDL_Keycode k) {
     switch (k) {
-      case SDLK_LALT: case SDLK_RALT: case SDLK_LCTRL: case SDLK_RCTRL:
-      case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LGUI: case SDLK_RGUI:
+      case SDLK_LALT:
+      case SDLK_RALT:
+      case SDLK_LCTRL:
+      case SDLK_RCTRL:
+      case SDLK_LSHIFT:
+      case SDLK_RSHIFT:
+      case SDLK_LGUI:
+      case SDLK_RGUI:
         return true;
       default:
         return false;
@@ -865,7 +886,9 @@ class SdlHost final : public Host {
   int scale_ = 1;
 
   // The layer's pixels in screen pixels.
-  int px(int v) const { return v * scale_; }
+  int px(int v) const {
+    return v * scale_;
+  }
 };
 
 }  // namespace

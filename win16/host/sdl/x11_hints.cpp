@@ -60,7 +60,8 @@ void add_modal_state(Display* display, ::Window xw) {
     if (a == modal) return;
   atoms.push_back(modal);
   XChangeProperty(display, xw, state, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+                  reinterpret_cast<const unsigned char*>(atoms.data()),
+                  static_cast<int>(atoms.size()));
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ void set_wm_functions(SDL_Window* window, const WmFunctions& f) {
   if (f.maximize) functions |= kFuncMaximize, decorations |= kDecorMaximize;
   long hints[5] = {kHintFunctions | kHintDecorations, functions, decorations, 0, 0};
   Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(display, xw, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+  XChangeProperty(display, xw, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
   // A mapped window's state is the window manager's to change; before the map it is ours.
   XWindowAttributes attrs;
   if (f.modal && XGetWindowAttributes(display, xw, &attrs) && attrs.map_state == IsUnmapped)
@@ -86,7 +88,9 @@ void set_wm_functions(SDL_Window* window, const WmFunctions& f) {
   XFlush(display);
 }
 #else
-void set_wm_functions(SDL_Window* window, const WmFunctions& f) { (void)window, (void)f; }
+void set_wm_functions(SDL_Window* window, const WmFunctions& f) {
+  (void)window, (void)f;
+}
 #endif
 
 }  // namespace win16::host::sdl

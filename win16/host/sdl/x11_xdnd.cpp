@@ -41,7 +41,8 @@ extern "C" WireToEvent XESetWireToEvent(Display* display, int event_number, Wire
 namespace {
 
 struct Atoms {
-  Atom enter, position, status, leave, drop, finished, selection, type_list, uri_list, copy, property;
+  Atom enter, position, status, leave, drop, finished, selection, type_list, uri_list, copy,
+      property;
 };
 
 }  // namespace
@@ -62,7 +63,7 @@ struct XdndTarget::State {
   bool offers_uris = false;
   bool accepted = false;  // the last status said so
   enum class Wait { Idle, Query, Fetch, Files } wait = Wait::Idle;
-  int x = 0, y = 0;               // the pointer, in the window
+  int x = 0, y = 0;  // the pointer, in the window
 
   void send(::Window to, Atom type, long l1, long l2, long l3, long l4) {
     XEvent e{};
@@ -87,7 +88,8 @@ struct XdndTarget::State {
   }
 
   void finish(bool yes) {
-    if (source) send(source, atoms.finished, yes ? 1 : 0, yes ? static_cast<long>(atoms.copy) : 0, 0, 0);
+    if (source)
+      send(source, atoms.finished, yes ? 1 : 0, yes ? static_cast<long>(atoms.copy) : 0, 0, 0);
     reset();
   }
 
@@ -105,8 +107,9 @@ struct XdndTarget::State {
       int format = 0;
       unsigned long count = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, source, atoms.type_list, 0, 1024, False, XA_ATOM, &type, &format,
-                             &count, &after, &data) == Success && data && format == 32) {
+      if (XGetWindowProperty(display, source, atoms.type_list, 0, 1024, False, XA_ATOM, &type,
+                             &format, &count, &after, &data) == Success &&
+          data && format == 32) {
         const Atom* types = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count; ++i) offers_uris |= types[i] == atoms.uri_list;
       }
@@ -118,10 +121,12 @@ struct XdndTarget::State {
 
   // Where the pointer is in the window, from the root coordinates of a position.
   void place(long packed) {
-    int root_x = static_cast<int>((packed >> 16) & 0xFFFF), root_y = static_cast<int>(packed & 0xFFFF);
+    int root_x = static_cast<int>((packed >> 16) & 0xFFFF),
+        root_y = static_cast<int>(packed & 0xFFFF);
     ::Window child = 0;
     int wx = root_x, wy = root_y;
-    XTranslateCoordinates(display, DefaultRootWindow(display), target, root_x, root_y, &wx, &wy, &child);
+    XTranslateCoordinates(display, DefaultRootWindow(display), target, root_x, root_y, &wx, &wy,
+                          &child);
     x = wx;
     y = wy;
   }
@@ -183,8 +188,9 @@ struct XdndTarget::State {
       int format = 0;
       unsigned long count = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, target, e.property, 0, 1 << 22, True, AnyPropertyType, &type, &format,
-                             &count, &after, &data) == Success && data && format == 8)
+      if (XGetWindowProperty(display, target, e.property, 0, 1 << 22, True, AnyPropertyType, &type,
+                             &format, &count, &after, &data) == Success &&
+          data && format == 8)
         list.assign(reinterpret_cast<const char*>(data), count);
       if (data) XFree(data);
     }
@@ -277,8 +283,10 @@ void XdndTarget::handle(std::vector<Event>& out) {
   while (!s_->queued.empty()) {
     XEvent e = s_->queued.front();
     s_->queued.pop_front();
-    if (e.type == ClientMessage) s_->on_message(e.xclient, out);
-    else s_->on_data(e.xselection, out);
+    if (e.type == ClientMessage)
+      s_->on_message(e.xclient, out);
+    else
+      s_->on_data(e.xselection, out);
   }
 }
 
@@ -296,7 +304,9 @@ void XdndTarget::answer(HostWindowId window, bool accepted) {
 struct XdndTarget::State {};
 XdndTarget::XdndTarget(std::function<HostWindowId(unsigned long)>, Uint32 wake_type)
     : s_(new State), wake_type_(wake_type) {}
-XdndTarget::~XdndTarget() { delete s_; }
+XdndTarget::~XdndTarget() {
+  delete s_;
+}
 void XdndTarget::install(SDL_Window*) {}
 void XdndTarget::handle(std::vector<Event>&) {}
 void XdndTarget::answer(HostWindowId, bool) {}

@@ -12,7 +12,9 @@
 namespace win16::host::sdl {
 
 #if !BYTANA_HAVE_X11
-double xft_dpi() { return 0; }
+double xft_dpi() {
+  return 0;
+}
 #else
 double xft_dpi() {
   Display* dpy = XOpenDisplay(nullptr);

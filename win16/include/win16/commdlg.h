@@ -44,8 +44,8 @@ typedef struct tagOFN {
 #define OFN_READONLY 0x00000001L  // in: the Read Only box starts checked; out: it was checked
 #define OFN_OVERWRITEPROMPT 0x00000002L  // not used by the Open dialog
 #define OFN_HIDEREADONLY 0x00000004L     // no Read Only box
-#define OFN_NOCHANGEDIR 0x00000008L      // keep the working directory (else: the chosen file's folder)
-#define OFN_SHOWHELP 0x00000010L         // ignored: the dialog has no Help button
+#define OFN_NOCHANGEDIR 0x00000008L  // keep the working directory (else: the chosen file's folder)
+#define OFN_SHOWHELP 0x00000010L     // ignored: the dialog has no Help button
 #define OFN_NOVALIDATE 0x00000100L
 #define OFN_PATHMUSTEXIST 0x00000800L  // a name in a folder that does not exist is refused
 #define OFN_FILEMUSTEXIST 0x00001000L  // only an existing file can be chosen (implies the above)
@@ -112,12 +112,12 @@ typedef struct tagPD {
 #define PD_NOPAGENUMS 0x00000008L   // the Pages button and its fields are grayed
 #define PD_COLLATE 0x00000010L
 #define PD_PRINTTOFILE 0x00000020L
-#define PD_PRINTSETUP 0x00000040L   // not offered: the dialog fails with PDERR_SETUPFAILURE
+#define PD_PRINTSETUP 0x00000040L  // not offered: the dialog fails with PDERR_SETUPFAILURE
 #define PD_NOWARNING 0x00000080L
 #define PD_RETURNDC 0x00000100L
-#define PD_RETURNIC 0x00000200L     // treated as PD_RETURNDC
+#define PD_RETURNIC 0x00000200L       // treated as PD_RETURNDC
 #define PD_RETURNDEFAULT 0x00000400L  // no dialog: the default printer, hDevMode/hDevNames
-#define PD_SHOWHELP 0x00000800L     // ignored: the dialog has no Help button
+#define PD_SHOWHELP 0x00000800L       // ignored: the dialog has no Help button
 #define PD_USEDEVMODECOPIES 0x00040000L
 #define PD_DISABLEPRINTTOFILE 0x00080000L
 #define PD_HIDEPRINTTOFILE 0x00100000L

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "win16/types.h"
+#include "win16/user.h"
 
 // --- buttons -------------------------------------------------------------------------
 #define BS_PUSHBUTTON 0x00L

@@ -40,8 +40,8 @@
 //   the access asked for and closes it again, without taking or testing locks; the result
 //   is the handle it had, no longer valid. OF_DELETE removes the file (result 1).
 //   OF_CREATE creates the file or empties it (for writing, even with OF_READ), but only
-//   after the locks are held, so a file that another handle holds is never emptied. OF_REOPEN takes the path from szPathName. OF_PROMPT and
-//   OF_CANCEL have no effect.
+//   after the locks are held, so a file that another handle holds is never emptied. OF_REOPEN takes
+//   the path from szPathName. OF_PROMPT and OF_CANCEL have no effect.
 // - OF_SEARCH (the bit of OF_VERIFY, which has no other effect): when the file is not
 //   found at the path given, its file name is looked for in the installed program's data
 //   folder (<prefix>/share/<name>, see kernel/install_layout.h) and then in the system
@@ -103,9 +103,9 @@ HFILE _lcreat(LPCSTR path, int attribute);
 HFILE _lclose(HFILE file);  // 0, or HFILE_ERROR
 // Origin 0 the start, 1 the current position, 2 the end; returns the new position or -1.
 LONG _llseek(HFILE file, LONG offset, int origin);
-UINT _lread(HFILE file, void* buffer, UINT count);  // bytes read, or 0xFFFF
+UINT _lread(HFILE file, void* buffer, UINT count);         // bytes read, or 0xFFFF
 UINT _lwrite(HFILE file, const void* buffer, UINT count);  // bytes written, or 0xFFFF
-LONG _hread(HFILE file, void* buffer, LONG count);  // bytes read, or -1
+LONG _hread(HFILE file, void* buffer, LONG count);         // bytes read, or -1
 LONG _hwrite(HFILE file, const void* buffer, LONG count);  // bytes written, or -1
 
 // Layer extension: makes the file's data durable (fdatasync); TRUE or FALSE.

@@ -474,9 +474,9 @@ int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
 typedef BOOL(CALLBACK* ABORTPROC)(HDC dc, int error);
 
 typedef struct tagDOCINFO {
-  int16_t cbSize;       // 10 in Windows 3.1, or sizeof(DOCINFO)
-  LPCSTR lpszDocName;   // the job's name in the printer's queue and the PDF's title
-  LPCSTR lpszOutput;    // the file to write for the PDF file printer; NULL to ask the user
+  int16_t cbSize;      // 10 in Windows 3.1, or sizeof(DOCINFO)
+  LPCSTR lpszDocName;  // the job's name in the printer's queue and the PDF's title
+  LPCSTR lpszOutput;   // the file to write for the PDF file printer; NULL to ask the user
 } DOCINFO, *LPDOCINFO;
 
 #define SP_ERROR (-1)

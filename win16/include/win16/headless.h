@@ -59,9 +59,9 @@ struct HeadlessWindow {
   std::string title;
   ShowState state = ShowState::Hidden;
   bool topmost = false;
-  bool active = false;  // the last window raise_and_focus() gave the focus to
+  bool active = false;         // the last window raise_and_focus() gave the focus to
   bool accepts_files = false;  // the layer said the window takes dropped files
-  int z = 0;            // 0 is the top of the stack
+  int z = 0;                   // 0 is the top of the stack
   bool presented = false;
   // How many presents the window has had, and what the last one changed (image pixels;
   // the whole image when the present named no rectangles or the size changed).
@@ -158,8 +158,8 @@ class HeadlessHost final : public Host {
   std::condition_variable cv_;
   int screen_width_, screen_height_;
   int scale_ = 1;
-  std::vector<Win> windows_;          // creation order
-  std::vector<HostWindowId> stack_;   // Z order, top first
+  std::vector<Win> windows_;         // creation order
+  std::vector<HostWindowId> stack_;  // Z order, top first
   HostWindowId next_id_ = 1;
   HostWindowId active_ = 0;
   std::deque<Event> queue_;

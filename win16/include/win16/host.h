@@ -77,13 +77,13 @@ enum class EventType : uint8_t {
   FocusOut,
   Minimized,
   Restored,
-  Moved,         // x, y: new outer position
-  Resized,       // width, height: new size of the inner area (the user resized the window)
-  Expose,        // the host lost the window's pixels: present the whole image again
-  SessionEnd,    // the desktop session ends, or the process got SIGTERM or SIGHUP
-  Wake,          // posted by wake()
-  DropFiles,     // files: dropped on the window from the desktop; x, y: where
-  DropQuery,     // files are dragged over the window at x, y: would it take them now?
+  Moved,       // x, y: new outer position
+  Resized,     // width, height: new size of the inner area (the user resized the window)
+  Expose,      // the host lost the window's pixels: present the whole image again
+  SessionEnd,  // the desktop session ends, or the process got SIGTERM or SIGHUP
+  Wake,        // posted by wake()
+  DropFiles,   // files: dropped on the window from the desktop; x, y: where
+  DropQuery,   // files are dragged over the window at x, y: would it take them now?
 };
 
 // Key modifier bits as the host reports them at the time of the event.
@@ -141,8 +141,8 @@ class Host {
   // rectangles of the image that changed since the last present (they do not overlap);
   // with count 0 the whole image is new. The host copies what it needs before returning
   // and uploads only what changed, except when it has lost the window's pixels.
-  virtual void present(HostWindowId id, const uint8_t* pixels, int width, int height,
-                       int stride, const Rect* changed, size_t count) = 0;
+  virtual void present(HostWindowId id, const uint8_t* pixels, int width, int height, int stride,
+                       const Rect* changed, size_t count) = 0;
 
   // Next input event, waiting for one at most timeout_ms milliseconds: 0 only looks,
   // kWaitForever waits as long as it takes. The layer waits as long as its next timer

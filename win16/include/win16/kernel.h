@@ -53,7 +53,7 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
-LPVOID GlobalLock(HGLOBAL memory);     // NULL for a handle that is not a live block
-BOOL GlobalUnlock(HGLOBAL memory);     // TRUE while other locks remain
-HGLOBAL GlobalFree(HGLOBAL memory);    // 0 when freed, the handle when it was not a block
-DWORD GlobalSize(HGLOBAL memory);      // 0 for a handle that is not a live block
+LPVOID GlobalLock(HGLOBAL memory);   // NULL for a handle that is not a live block
+BOOL GlobalUnlock(HGLOBAL memory);   // TRUE while other locks remain
+HGLOBAL GlobalFree(HGLOBAL memory);  // 0 when freed, the handle when it was not a block
+DWORD GlobalSize(HGLOBAL memory);    // 0 for a handle that is not a live block

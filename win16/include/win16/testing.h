@@ -41,8 +41,8 @@ namespace win16::testing {
 // `x`, `y` are the left and top of the drawn text's cells whatever the alignment; for
 // DrawText one entry is made per line, with the prefix characters taken out.
 struct TextTrace {
-  HWND window;      // owner of the DC (0 for memory or printer DCs)
-  int x, y;         // where the text was drawn, in the DC's logical coordinates
+  HWND window;  // owner of the DC (0 for memory or printer DCs)
+  int x, y;     // where the text was drawn, in the DC's logical coordinates
   std::string text;
 };
 void trace_enable(bool on);

@@ -19,8 +19,8 @@ typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
-typedef uint16_t UINT;   // 16 bits, as in Windows 3.1
-typedef int16_t BOOL;    // 16 bits, as in Windows 3.1
+typedef uint16_t UINT;  // 16 bits, as in Windows 3.1
+typedef int16_t BOOL;   // 16 bits, as in Windows 3.1
 typedef char CHAR;
 typedef uint16_t WPARAM;
 typedef intptr_t LPARAM;
@@ -52,7 +52,7 @@ typedef HANDLE HINSTANCE;
 typedef HANDLE HMODULE;
 typedef HANDLE HGLOBAL;
 typedef HANDLE HLOCAL;
-typedef HANDLE HFILE;   // file handles are 16 bits as well; HFILE_ERROR is -1 as a 16-bit value
+typedef HANDLE HFILE;  // file handles are 16 bits as well; HFILE_ERROR is -1 as a 16-bit value
 typedef HANDLE HTASK;
 typedef HANDLE ATOM;
 
@@ -70,9 +70,9 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef LRESULT(CALLBACK* FARPROC)();
 
-#define LOWORD(l) ((WORD)((uintptr_t)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((uintptr_t)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((uintptr_t)(l) >> 16) & 0xFFFF))
-#define LOBYTE(w) ((BYTE)((w) & 0xFF))
+#define LOBYTE(w) ((BYTE)((w)&0xFF))
 #define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 #define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
@@ -82,7 +82,8 @@ typedef LRESULT(CALLBACK* FARPROC)();
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 #define IS_INTRESOURCE(p) ((((uintptr_t)(p)) >> 16) == 0)
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | (((WORD)(BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b) \
+  ((COLORREF)(((BYTE)(r)) | (((WORD)(BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(c) ((BYTE)(c))
 #define GetGValue(c) ((BYTE)((c) >> 8))
 #define GetBValue(c) ((BYTE)((c) >> 16))
@@ -104,4 +105,3 @@ typedef struct tagRECT {
   int16_t bottom;
 } RECT, *LPRECT;
 typedef const RECT* LPCRECT;
-

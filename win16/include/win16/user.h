@@ -292,8 +292,8 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR class_name, WNDCLASS* wc);
 HWND CreateWindow(LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPVOID param);
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu_or_id,
-                    HINSTANCE instance, LPVOID param);
+                    int y, int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
+                    LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
@@ -523,12 +523,11 @@ UINT GetMenuItemID(HMENU menu, int position);
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int size, UINT flags);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
-BOOL EnableMenuItem(HMENU menu, UINT id, UINT enable);   // previous state, or -1
-BOOL CheckMenuItem(HMENU menu, UINT id, UINT check);     // previous state, or -1
+BOOL EnableMenuItem(HMENU menu, UINT id, UINT enable);  // previous state, or -1
+BOOL CheckMenuItem(HMENU menu, UINT id, UINT check);    // previous state, or -1
 void DrawMenuBar(HWND hwnd);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd,
-                    LPCRECT rect);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd, LPCRECT rect);
 
 // --- accelerators --------------------------------------------------------------------
 #define FVIRTKEY 0x01

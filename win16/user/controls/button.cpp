@@ -42,18 +42,28 @@ constexpr int kCheckSize = 13, kRadioSize = 12, kTextGap = 4;
 constexpr int kGroupTextX = 8;
 
 struct Button {
-  UINT state = 0;          // kPushed, kFocus, and the check state for the kinds that check
-  bool mouse_held = false; // the left button went down on the control and holds the capture
-  bool space_held = false; // Space went down while the control had the focus
+  UINT state = 0;           // kPushed, kFocus, and the check state for the kinds that check
+  bool mouse_held = false;  // the left button went down on the control and holds the capture
+  bool space_held = false;  // Space went down while the control had the focus
 };
 
-Button* button_of(HWND hwnd) { return reinterpret_cast<Button*>(GetWindowPtr(hwnd, 0)); }
+Button* button_of(HWND hwnd) {
+  return reinterpret_cast<Button*>(GetWindowPtr(hwnd, 0));
+}
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
-UINT kind_of(HWND hwnd) { return static_cast<UINT>(style_of(hwnd) & 0x0F); }
+DWORD style_of(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+UINT kind_of(HWND hwnd) {
+  return static_cast<UINT>(style_of(hwnd) & 0x0F);
+}
 
-bool is_radio(UINT kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
-bool is_three_state(UINT kind) { return kind == BS_3STATE || kind == BS_AUTO3STATE; }
+bool is_radio(UINT kind) {
+  return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
+bool is_three_state(UINT kind) {
+  return kind == BS_3STATE || kind == BS_AUTO3STATE;
+}
 bool is_check_box(UINT kind) {
   return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || is_three_state(kind);
 }
@@ -63,8 +73,10 @@ void draw_owner(HWND hwnd, Button* b, UINT action, HDC dc);
 void set_pushed(HWND hwnd, Button* b, bool pushed) {
   bool was = (b->state & kPushed) != 0;
   if (was == pushed) return;
-  if (pushed) b->state |= kPushed;
-  else b->state &= ~kPushed;
+  if (pushed)
+    b->state |= kPushed;
+  else
+    b->state &= ~kPushed;
   if (kind_of(hwnd) == BS_OWNERDRAW) {
     draw_owner(hwnd, b, ODA_SELECT, 0);
     return;
@@ -122,9 +134,10 @@ void click_action(HWND hwnd, Button* b) {
       break;
     case BS_AUTO3STATE: {
       UINT now = b->state & kCheckMask;
-      set_check(hwnd, b, now == BST_UNCHECKED ? BST_CHECKED
-                         : now == BST_CHECKED ? BST_INDETERMINATE
-                                              : BST_UNCHECKED);
+      set_check(hwnd, b,
+                now == BST_UNCHECKED ? BST_CHECKED
+                : now == BST_CHECKED ? BST_INDETERMINATE
+                                     : BST_UNCHECKED);
       break;
     }
     case BS_AUTORADIOBUTTON:
@@ -152,8 +165,10 @@ int centred_y(int top, int height, int extent) {
 }
 
 void draw_label(HWND hwnd, HDC dc, int x, int y, const Label& l) {
-  if (IsWindowEnabled(hwnd)) draw3d::mnemonic_text(dc, x, y, l.text, l.length);
-  else draw3d::disabled_text(dc, x, y, l.text, l.length, false, true);
+  if (IsWindowEnabled(hwnd))
+    draw3d::mnemonic_text(dc, x, y, l.text, l.length);
+  else
+    draw3d::disabled_text(dc, x, y, l.text, l.length, false, true);
 }
 
 // A push button: the kit's bevelled face, the text centred on it (grey when disabled),
@@ -202,8 +217,10 @@ void paint_check(HWND hwnd, Button* b, HDC dc) {
            static_cast<int16_t>(box_x + size), static_cast<int16_t>(box_y + size)};
   bool pushed = (b->state & kPushed) != 0;
   UINT check = b->state & kCheckMask;
-  if (radio) draw3d::radio_button(dc, box, check != BST_UNCHECKED, pushed);
-  else draw3d::check_box(dc, box, check == BST_CHECKED, check == BST_INDETERMINATE, pushed);
+  if (radio)
+    draw3d::radio_button(dc, box, check != BST_UNCHECKED, pushed);
+  else
+    draw3d::check_box(dc, box, check == BST_CHECKED, check == BST_INDETERMINATE, pushed);
 
   Label l = label_of(hwnd);
   HGDIOBJ old_font = SelectObject(dc, control_font(hwnd));
@@ -281,18 +298,24 @@ void paint(HWND hwnd, Button* b) {
   HDC dc = BeginPaint(hwnd, &ps);
   if (dc) {
     UINT kind = kind_of(hwnd);
-    if (kind == BS_GROUPBOX) paint_group(hwnd, dc);
-    else if (kind == BS_OWNERDRAW) draw_owner(hwnd, b, ODA_DRAWENTIRE, dc);
-    else if (is_check_box(kind) || is_radio(kind)) paint_check(hwnd, b, dc);
-    else paint_push(hwnd, b, dc);
+    if (kind == BS_GROUPBOX)
+      paint_group(hwnd, dc);
+    else if (kind == BS_OWNERDRAW)
+      draw_owner(hwnd, b, ODA_DRAWENTIRE, dc);
+    else if (is_check_box(kind) || is_radio(kind))
+      paint_check(hwnd, b, dc);
+    else
+      paint_push(hwnd, b, dc);
   }
   EndPaint(hwnd, &ps);
 }
 
 // Shows a change of focus: owner-drawn buttons are told, the others repaint.
 void show_focus(HWND hwnd, Button* b) {
-  if (kind_of(hwnd) == BS_OWNERDRAW) draw_owner(hwnd, b, ODA_FOCUS, 0);
-  else InvalidateRect(hwnd, nullptr, FALSE);
+  if (kind_of(hwnd) == BS_OWNERDRAW)
+    draw_owner(hwnd, b, ODA_FOCUS, 0);
+  else
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 // Ends a press: the button comes up, and when `click` says so its check state changes
@@ -333,11 +356,15 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // The dialog manager moves the default border only among push buttons, and the
       // arrows only among radio buttons.
       switch (kind_of(hwnd)) {
-        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+          return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+          return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
+        case BS_AUTORADIOBUTTON:
+          return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+          return DLGC_STATIC;
       }
       return DLGC_BUTTON;
     case WM_ERASEBKGND:
@@ -432,7 +459,7 @@ LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case BM_SETCHECK: {
       UINT kind = kind_of(hwnd);
       if (!is_check_box(kind) && !is_radio(kind)) return 0;  // the other kinds do not check
-      UINT check = wp == BST_UNCHECKED ? BST_UNCHECKED
+      UINT check = wp == BST_UNCHECKED                                 ? BST_UNCHECKED
                    : (wp == BST_INDETERMINATE && is_three_state(kind)) ? BST_INDETERMINATE
                                                                        : BST_CHECKED;
       set_check(hwnd, b, check);

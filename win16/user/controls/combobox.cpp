@@ -51,7 +51,9 @@ HFONT font_of(Combo* c) {
   return c->font ? c->font : GetStockObject(SYSTEM_FONT);
 }
 
-int text_height(HWND hwnd, Combo* c) { return font_height(hwnd, font_of(c)); }
+int text_height(HWND hwnd, Combo* c) {
+  return font_height(hwnd, font_of(c));
+}
 
 LRESULT to_list(Combo* c, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
   return IsWindow(c->list) ? SendMessage(c->list, msg, wp, lp) : CB_ERR;

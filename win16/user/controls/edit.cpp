@@ -35,32 +35,41 @@ struct Edit {
   EditText text;
   int line_height = 16;
   int ave_width = 7;
-  RECT format{};           // where the text goes, client coordinates
+  RECT format{};              // where the text goes, client coordinates
   bool format_given = false;  // EM_SETRECT fixed it
-  int first = 0;           // single-line: the first character shown
-  int scroll_x = 0;        // multi-line: pixels scrolled off at the left
-  int top_line = 0;        // multi-line: the first line shown
+  int first = 0;              // single-line: the first character shown
+  int scroll_x = 0;           // multi-line: pixels scrolled off at the left
+  int top_line = 0;           // multi-line: the first line shown
   bool focused = false;
   bool dragging = false;
 };
 
-Edit* edit_of(HWND hwnd) { return reinterpret_cast<Edit*>(GetWindowPtr(hwnd, 0)); }
+Edit* edit_of(HWND hwnd) {
+  return reinterpret_cast<Edit*>(GetWindowPtr(hwnd, 0));
+}
 
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD style_of(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
-bool multiline(HWND hwnd) { return (style_of(hwnd) & ES_MULTILINE) != 0; }
+bool multiline(HWND hwnd) {
+  return (style_of(hwnd) & ES_MULTILINE) != 0;
+}
 
 void notify(HWND hwnd, UINT code) {
   HWND parent = GetParent(hwnd);
   if (parent)
-    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), MAKELPARAM(hwnd, code));
+    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)),
+                MAKELPARAM(hwnd, code));
 }
 
 int visible_lines(const Edit* e) {
   return std::max(1, (e->format.bottom - e->format.top) / std::max(1, e->line_height));
 }
 
-int format_width(const Edit* e) { return std::max(0, e->format.right - e->format.left); }
+int format_width(const Edit* e) {
+  return std::max(0, e->format.right - e->format.left);
+}
 
 // Widths of the font's characters, measured once per font; the characters of a UTF-8
 // text beyond ASCII are measured by GDI as it draws them, whole.
@@ -239,8 +248,10 @@ void enter(HWND hwnd, Edit* e, const std::string& raw, bool typing) {
       size_t mid = (lo + hi + 1) / 2;
       EditText trial = before;
       trial.replace_selection(s.substr(0, EditText::whole_prefix(s, mid)), options);
-      if (fits(hwnd, e, trial)) lo = mid;
-      else hi = mid - 1;
+      if (fits(hwnd, e, trial))
+        lo = mid;
+      else
+        hi = mid - 1;
     }
     // A UTF-8 character, like a line break, goes in whole or not at all.
     lo = EditText::whole_prefix(s, lo);
@@ -419,13 +430,25 @@ void key_down(HWND hwnd, Edit* e, WPARAM vk) {
     if (shift) offer_selection(hwnd, e);
   };
   switch (vk) {
-    case VK_LEFT: go(ctrl ? EditMove::WordLeft : EditMove::Left); break;
-    case VK_RIGHT: go(ctrl ? EditMove::WordRight : EditMove::Right); break;
-    case VK_HOME: go(ctrl ? EditMove::Start : EditMove::Home); break;
-    case VK_END: go(ctrl ? EditMove::Finish : EditMove::End); break;
+    case VK_LEFT:
+      go(ctrl ? EditMove::WordLeft : EditMove::Left);
+      break;
+    case VK_RIGHT:
+      go(ctrl ? EditMove::WordRight : EditMove::Right);
+      break;
+    case VK_HOME:
+      go(ctrl ? EditMove::Start : EditMove::Home);
+      break;
+    case VK_END:
+      go(ctrl ? EditMove::Finish : EditMove::End);
+      break;
     // A single-line field takes Up and Down as Left and Right, as Windows does.
-    case VK_UP: go(multi ? EditMove::Up : EditMove::Left); break;
-    case VK_DOWN: go(multi ? EditMove::Down : EditMove::Right); break;
+    case VK_UP:
+      go(multi ? EditMove::Up : EditMove::Left);
+      break;
+    case VK_DOWN:
+      go(multi ? EditMove::Down : EditMove::Right);
+      break;
     case VK_PRIOR:
     case VK_NEXT:
       if (multi) {
@@ -445,8 +468,10 @@ void key_down(HWND hwnd, Edit* e, WPARAM vk) {
       }
       break;
     case VK_INSERT:
-      if (ctrl) copy(hwnd, e);
-      else if (shift) paste(hwnd, e);
+      if (ctrl)
+        copy(hwnd, e);
+      else if (shift)
+        paste(hwnd, e);
       break;
   }
 }
@@ -455,10 +480,17 @@ void character(HWND hwnd, Edit* e, WPARAM wp) {
   unsigned char c = static_cast<unsigned char>(wp);
   bool multi = e->text.multiline();
   switch (c) {
-    case 0x03: copy(hwnd, e); return;                                 // Ctrl+C
-    case 0x16: paste(hwnd, e); return;                                // Ctrl+V
-    case 0x18: copy(hwnd, e); erase_selection(hwnd, e); return;       // Ctrl+X
-    case 0x1A:                                                        // Ctrl+Z
+    case 0x03:
+      copy(hwnd, e);
+      return;  // Ctrl+C
+    case 0x16:
+      paste(hwnd, e);
+      return;  // Ctrl+V
+    case 0x18:
+      copy(hwnd, e);
+      erase_selection(hwnd, e);
+      return;   // Ctrl+X
+    case 0x1A:  // Ctrl+Z
       if (!(style_of(hwnd) & ES_READONLY) && e->text.undo()) changed(hwnd, e);
       return;
     case 0x08:
@@ -506,7 +538,8 @@ void kill_focus(HWND hwnd, Edit* e) {
   e->dragging = false;
   if (GetCapture() == hwnd) ReleaseCapture();
   DestroyCaret();
-  if (e->text.has_selection() && !(style_of(hwnd) & ES_NOHIDESEL)) InvalidateRect(hwnd, nullptr, FALSE);
+  if (e->text.has_selection() && !(style_of(hwnd) & ES_NOHIDESEL))
+    InvalidateRect(hwnd, nullptr, FALSE);
   notify(hwnd, EN_KILLFOCUS);
 }
 
@@ -514,8 +547,10 @@ Edit* create(HWND hwnd, const CREATESTRUCT* cs) {
   DWORD style = static_cast<DWORD>(cs->style);
   auto* e = new Edit((style & ES_MULTILINE) != 0);
   SetWindowPtr(hwnd, 0, reinterpret_cast<LPARAM>(e));
-  if (style & ES_UPPERCASE) e->text.set_case(EditCase::Upper);
-  else if (style & ES_LOWERCASE) e->text.set_case(EditCase::Lower);
+  if (style & ES_UPPERCASE)
+    e->text.set_case(EditCase::Upper);
+  else if (style & ES_LOWERCASE)
+    e->text.set_case(EditCase::Lower);
   EditMetrics m = e->text.metrics();
   m.mask = (style & ES_PASSWORD) && !(style & ES_MULTILINE) ? '*' : 0;
   e->text.set_metrics(m, 0);
@@ -529,9 +564,12 @@ LRESULT lines_message(HWND hwnd, Edit* e, UINT msg, WPARAM wp, LPARAM lp) {
   EditText& t = e->text;
   int index = wp == 0xFFFF ? -1 : static_cast<int>(wp);
   switch (msg) {
-    case EM_GETLINECOUNT: return t.line_count();
-    case EM_LINEINDEX: return t.line_index(index);
-    case EM_LINELENGTH: return t.line_length(index);
+    case EM_GETLINECOUNT:
+      return t.line_count();
+    case EM_LINEINDEX:
+      return t.line_index(index);
+    case EM_LINELENGTH:
+      return t.line_length(index);
     case EM_LINEFROMCHAR:
       if (!t.multiline()) return 0;
       return t.line_of(index < 0 ? t.sel_start() : std::min(index, t.length()));
@@ -551,11 +589,15 @@ LRESULT lines_message(HWND hwnd, Edit* e, UINT msg, WPARAM wp, LPARAM lp) {
           e->scroll_x = std::max(0, e->scroll_x + static_cast<int16_t>(HIWORD(lp)) * e->ave_width);
       } else {
         int page = std::max(1, visible_lines(e) - 1);
-        lines = wp == SB_LINEUP ? -1 : wp == SB_LINEDOWN ? 1 : wp == SB_PAGEUP ? -page
-                : wp == SB_PAGEDOWN ? page : 0;
+        lines = wp == SB_LINEUP     ? -1
+                : wp == SB_LINEDOWN ? 1
+                : wp == SB_PAGEUP   ? -page
+                : wp == SB_PAGEDOWN ? page
+                                    : 0;
       }
       int before = e->top_line;
-      e->top_line = std::clamp(e->top_line + lines, 0, std::max(0, t.line_count() - visible_lines(e)));
+      e->top_line =
+          std::clamp(e->top_line + lines, 0, std::max(0, t.line_count() - visible_lines(e)));
       InvalidateRect(hwnd, nullptr, FALSE);
       place_caret(hwnd, e);
       return msg == EM_SCROLL ? MAKELONG(e->top_line - before, TRUE) : TRUE;
@@ -580,16 +622,26 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowPtr(hwnd, 0, 0);
       delete e;
       return 0;
-    case WM_GETDLGCODE: return dialog_code(hwnd, lp);
-    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
-    case WM_PAINT: paint(hwnd, e); return 0;
+    case WM_GETDLGCODE:
+      return dialog_code(hwnd, lp);
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT:
+      paint(hwnd, e);
+      return 0;
     case WM_SIZE:
       place_format(hwnd, e);
       refresh(hwnd, e);
       return 0;
-    case WM_SETFOCUS: set_focus(hwnd, e); return 0;
-    case WM_KILLFOCUS: kill_focus(hwnd, e); return 0;
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_SETFOCUS:
+      set_focus(hwnd, e);
+      return 0;
+    case WM_KILLFOCUS:
+      kill_focus(hwnd, e);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_SETFONT:
       if (Window* w = window_of(hwnd)) w->font = static_cast<HFONT>(wp);
       measure_font(hwnd, e);
@@ -612,18 +664,28 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       e->first = e->scroll_x = e->top_line = 0;
       changed(hwnd, e);
       return TRUE;
-    case WM_GETTEXT: return t.copy_text(reinterpret_cast<char*>(lp), wp);
-    case WM_GETTEXTLENGTH: return t.length();
-    case WM_KEYDOWN: key_down(hwnd, e, wp); return 0;
-    case WM_CHAR: character(hwnd, e, wp); return 0;
+    case WM_GETTEXT:
+      return t.copy_text(reinterpret_cast<char*>(lp), wp);
+    case WM_GETTEXTLENGTH:
+      return t.length();
+    case WM_KEYDOWN:
+      key_down(hwnd, e, wp);
+      return 0;
+    case WM_CHAR:
+      character(hwnd, e, wp);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!e->focused) SetFocus(hwnd);
       if (!IsWindow(hwnd) || !(e = edit_of(hwnd))) return 0;
-      int pos = pos_from_point(e, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
-      if (msg == WM_LBUTTONDBLCLK) t.select_word(pos);
-      else if (wp & MK_SHIFT) t.set_selection(t.anchor(), pos);
-      else t.set_selection(pos, pos);
+      int pos =
+          pos_from_point(e, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
+      if (msg == WM_LBUTTONDBLCLK)
+        t.select_word(pos);
+      else if (wp & MK_SHIFT)
+        t.set_selection(t.anchor(), pos);
+      else
+        t.set_selection(pos, pos);
       e->dragging = msg == WM_LBUTTONDOWN;
       if (e->dragging) SetCapture(hwnd);
       refresh(hwnd, e);
@@ -636,7 +698,8 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOUSEMOVE:
       if (e->dragging) {
-        int pos = pos_from_point(e, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
+        int pos =
+            pos_from_point(e, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
         if (pos != t.caret()) {
           t.set_selection(t.anchor(), pos);
           refresh(hwnd, e);
@@ -650,18 +713,31 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         offer_selection(hwnd, e);
       }
       return 0;
-    case WM_CUT: copy(hwnd, e); erase_selection(hwnd, e); return 0;
-    case WM_COPY: copy(hwnd, e); return 0;
-    case WM_PASTE: paste(hwnd, e); return 0;
-    case WM_CLEAR: erase_selection(hwnd, e); return 0;
+    case WM_CUT:
+      copy(hwnd, e);
+      erase_selection(hwnd, e);
+      return 0;
+    case WM_COPY:
+      copy(hwnd, e);
+      return 0;
+    case WM_PASTE:
+      paste(hwnd, e);
+      return 0;
+    case WM_CLEAR:
+      erase_selection(hwnd, e);
+      return 0;
     case WM_UNDO:
     case EM_UNDO:
       if (!t.undo()) return FALSE;
       changed(hwnd, e);
       return TRUE;
-    case EM_CANUNDO: return t.can_undo();
-    case EM_EMPTYUNDOBUFFER: t.empty_undo(); return 0;
-    case EM_GETSEL: return MAKELONG(t.sel_start(), t.sel_end());
+    case EM_CANUNDO:
+      return t.can_undo();
+    case EM_EMPTYUNDOBUFFER:
+      t.empty_undo();
+      return 0;
+    case EM_GETSEL:
+      return MAKELONG(t.sel_start(), t.sel_end());
     case EM_SETSEL: {
       int start = LOWORD(lp) == 0xFFFF ? -1 : LOWORD(lp);
       int end = HIWORD(lp) == 0xFFFF ? -1 : HIWORD(lp);
@@ -678,8 +754,11 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (r.truncated && IsWindow(hwnd)) notify(hwnd, EN_MAXTEXT);
       return 0;
     }
-    case EM_GETMODIFY: return t.modified();
-    case EM_SETMODIFY: t.set_modified(wp != 0); return 0;
+    case EM_GETMODIFY:
+      return t.modified();
+    case EM_SETMODIFY:
+      t.set_modified(wp != 0);
+      return 0;
     case EM_LIMITTEXT: {
       int most = t.multiline() ? 65535 : 32767;
       t.set_limit(wp == 0 ? most : std::min<int>(wp, most));

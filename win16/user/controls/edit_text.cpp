@@ -11,13 +11,19 @@ namespace win16::user {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Word characters for Ctrl+arrows and double clicks: anything that is not a blank and
 // not part of a line break.
-bool is_word(char c) { return !is_blank(c) && c != '\r' && c != '\n'; }
+bool is_word(char c) {
+  return !is_blank(c) && c != '\r' && c != '\n';
+}
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -27,7 +33,8 @@ EditText::EditText(bool multiline) : multiline_(multiline) {
 }
 
 std::string EditText::selected() const {
-  return text_.substr(static_cast<size_t>(sel_start()), static_cast<size_t>(sel_end() - sel_start()));
+  return text_.substr(static_cast<size_t>(sel_start()),
+                      static_cast<size_t>(sel_end() - sel_start()));
 }
 
 void EditText::set_selection(int start, int end) {
@@ -90,8 +97,10 @@ std::string EditText::convert(std::string_view s) const {
     out[0] = static_cast<char>(reinterpret_cast<uintptr_t>(r) & 0xFF);
     return out;
   }
-  if (case_ == EditCase::Upper) AnsiUpperBuff(out.data(), static_cast<UINT>(out.size()));
-  else AnsiLowerBuff(out.data(), static_cast<UINT>(out.size()));
+  if (case_ == EditCase::Upper)
+    AnsiUpperBuff(out.data(), static_cast<UINT>(out.size()));
+  else
+    AnsiLowerBuff(out.data(), static_cast<UINT>(out.size()));
   return out;
 }
 
@@ -218,7 +227,8 @@ int EditText::char_width(int i, int x) const {
   // A UTF-8 character is measured whole, once per set of metrics.
   int len = char_len(i);
   uint32_t key = 0;
-  for (int k = 0; k < len; ++k) key = (key << 8) | static_cast<unsigned char>(text_[static_cast<size_t>(i + k)]);
+  for (int k = 0; k < len; ++k)
+    key = (key << 8) | static_cast<unsigned char>(text_[static_cast<size_t>(i + k)]);
   auto it = wide_.find(key);
   if (it != wide_.end()) return it->second;
   int w = 0;
@@ -446,8 +456,12 @@ void EditText::move(EditMove how, bool extend, int count) {
       while (pos < length() && is_blank(text_[static_cast<size_t>(pos)])) ++pos;
       if (pos == caret_) pos = step_forward(pos);
       break;
-    case EditMove::Home: pos = line.start; break;
-    case EditMove::End: pos = line.start + line.length; break;
+    case EditMove::Home:
+      pos = line.start;
+      break;
+    case EditMove::End:
+      pos = line.start + line.length;
+      break;
     case EditMove::Up:
     case EditMove::Down: {
       int from = line_of(caret_);
@@ -458,8 +472,12 @@ void EditText::move(EditMove how, bool extend, int count) {
       if (to != from) pos = pos_at(to, goal_x_);
       break;
     }
-    case EditMove::Start: pos = 0; break;
-    case EditMove::Finish: pos = length(); break;
+    case EditMove::Start:
+      pos = 0;
+      break;
+    case EditMove::Finish:
+      pos = length();
+      break;
   }
   caret_ = std::clamp(pos, 0, length());
   if (!extend) anchor_ = caret_;

@@ -181,7 +181,7 @@ class EditText {
   std::string undo_text_;
   int undo_anchor_ = 0, undo_caret_ = 0;
   Run run_ = Run::None;
-  int run_at_ = 0;  // where the running change continues
+  int run_at_ = 0;   // where the running change continues
   int goal_x_ = -1;  // the column Up and Down keep to, -1 until they are used
 
   EditMetrics metrics_;

@@ -312,8 +312,10 @@ void release(HWND hwnd, ListBox* lb, POINT p) {
   Part was = lb->held;
   lb->held = Part::None;
   // A drop-down's list keeps the mouse until the combo box closes it.
-  if (lb->combo) press_stop_repeat(hwnd);
-  else press_release(hwnd);
+  if (lb->combo)
+    press_stop_repeat(hwnd);
+  else
+    press_release(hwnd);
   if (was != Part::None && was != Part::Items) {
     invalidate(hwnd, lb);
     return;
@@ -633,14 +635,28 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       Layout L = layout_of(hwnd, lb);
       int page = std::max(1, L.page);
       switch (wp) {
-        case SB_LINEUP: set_top(hwnd, lb, lb->top - 1); break;
-        case SB_LINEDOWN: set_top(hwnd, lb, lb->top + 1); break;
-        case SB_PAGEUP: set_top(hwnd, lb, lb->top - page); break;
-        case SB_PAGEDOWN: set_top(hwnd, lb, lb->top + page); break;
-        case SB_TOP: set_top(hwnd, lb, 0); break;
-        case SB_BOTTOM: set_top(hwnd, lb, max_top(lb, L)); break;
+        case SB_LINEUP:
+          set_top(hwnd, lb, lb->top - 1);
+          break;
+        case SB_LINEDOWN:
+          set_top(hwnd, lb, lb->top + 1);
+          break;
+        case SB_PAGEUP:
+          set_top(hwnd, lb, lb->top - page);
+          break;
+        case SB_PAGEDOWN:
+          set_top(hwnd, lb, lb->top + page);
+          break;
+        case SB_TOP:
+          set_top(hwnd, lb, 0);
+          break;
+        case SB_BOTTOM:
+          set_top(hwnd, lb, max_top(lb, L));
+          break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: set_top(hwnd, lb, static_cast<int16_t>(LOWORD(lp))); break;
+        case SB_THUMBTRACK:
+          set_top(hwnd, lb, static_cast<int16_t>(LOWORD(lp)));
+          break;
       }
       return 0;
     }

@@ -24,12 +24,20 @@ inline constexpr UINT kFirstRepeatMs = 350;
 inline constexpr UINT kRepeatMs = 50;
 
 // The press begins: the control takes the mouse.
-inline void press_capture(HWND hwnd) { SetCapture(hwnd); }
+inline void press_capture(HWND hwnd) {
+  SetCapture(hwnd);
+}
 // After the press's first action: a part that repeats waits the first delay.
-inline void press_arm_repeat(HWND hwnd) { SetTimer(hwnd, kPressRepeatTimer, kFirstRepeatMs, nullptr); }
+inline void press_arm_repeat(HWND hwnd) {
+  SetTimer(hwnd, kPressRepeatTimer, kFirstRepeatMs, nullptr);
+}
 // After a repeated action: the next one comes at the repeat rate.
-inline void press_next_repeat(HWND hwnd) { SetTimer(hwnd, kPressRepeatTimer, kRepeatMs, nullptr); }
-inline void press_stop_repeat(HWND hwnd) { KillTimer(hwnd, kPressRepeatTimer); }
+inline void press_next_repeat(HWND hwnd) {
+  SetTimer(hwnd, kPressRepeatTimer, kRepeatMs, nullptr);
+}
+inline void press_stop_repeat(HWND hwnd) {
+  KillTimer(hwnd, kPressRepeatTimer);
+}
 // The press ends: no more repeats, and the mouse goes back to whatever is under it.
 inline void press_release(HWND hwnd) {
   press_stop_repeat(hwnd);

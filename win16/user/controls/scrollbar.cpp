@@ -32,17 +32,21 @@ enum class Part { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 struct ScrollBar {
   int min = 0, max = 0, pos = 0;
   Part held = Part::None;
-  bool over = false;     // the mouse is on the held part
-  POINT mouse{};         // the mouse while a part is held
-  int grab = 0;          // where in the thumb the mouse took it
-  int drag_top = 0;      // where the dragged thumb is drawn
-  int track_pos = 0;     // the position under the dragged thumb
+  bool over = false;  // the mouse is on the held part
+  POINT mouse{};      // the mouse while a part is held
+  int grab = 0;       // where in the thumb the mouse took it
+  int drag_top = 0;   // where the dragged thumb is drawn
+  int track_pos = 0;  // the position under the dragged thumb
   bool focused = false;
 };
 
-ScrollBar* bar_of(HWND hwnd) { return reinterpret_cast<ScrollBar*>(GetWindowPtr(hwnd, 0)); }
+ScrollBar* bar_of(HWND hwnd) {
+  return reinterpret_cast<ScrollBar*>(GetWindowPtr(hwnd, 0));
+}
 
-bool is_vertical(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0; }
+bool is_vertical(HWND hwnd) {
+  return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0;
+}
 
 // Lengths along the bar: the arrow buttons at both ends, the range of the thumb's top
 // edge, and the thumb (0 when there is none).
@@ -121,11 +125,16 @@ void tell_parent(HWND hwnd, UINT code, int pos = 0) {
 
 UINT code_of(Part part) {
   switch (part) {
-    case Part::LineUp: return SB_LINEUP;
-    case Part::LineDown: return SB_LINEDOWN;
-    case Part::PageUp: return SB_PAGEUP;
-    case Part::PageDown: return SB_PAGEDOWN;
-    default: return SB_ENDSCROLL;
+    case Part::LineUp:
+      return SB_LINEUP;
+    case Part::LineDown:
+      return SB_LINEDOWN;
+    case Part::PageUp:
+      return SB_PAGEUP;
+    case Part::PageDown:
+      return SB_PAGEDOWN;
+    default:
+      return SB_ENDSCROLL;
   }
 }
 
@@ -169,9 +178,9 @@ void paint(HWND hwnd, ScrollBar* sb) {
       int top = shown_thumb_top(g, sb);
       // A held page area shows dark between the thumb and its arrow.
       if ((sb->held == Part::PageUp || sb->held == Part::PageDown) && sb->over) {
-        RECT page = sb->held == Part::PageUp ? along(g, g.arrow, top, 1, g.breadth - 1)
-                                             : along(g, top + g.thumb, g.length - g.arrow, 1,
-                                                     g.breadth - 1);
+        RECT page = sb->held == Part::PageUp
+                        ? along(g, g.arrow, top, 1, g.breadth - 1)
+                        : along(g, top + g.thumb, g.length - g.arrow, 1, g.breadth - 1);
         draw3d::scroll_shaft(dc, page, true);
       }
       draw3d::scroll_thumb(dc, along(g, top, top + g.thumb, 0, g.breadth));
@@ -235,8 +244,10 @@ void button_down(HWND hwnd, ScrollBar* sb, POINT p) {
   redraw(hwnd);
   tell_parent(hwnd, code_of(part));
   if (!IsWindow(hwnd) || !(sb = bar_of(hwnd))) return;
-  if (interrupted(hwnd)) cancel(hwnd, sb);
-  else press_arm_repeat(hwnd);
+  if (interrupted(hwnd))
+    cancel(hwnd, sb);
+  else
+    press_arm_repeat(hwnd);
 }
 
 void mouse_move(HWND hwnd, ScrollBar* sb, POINT p) {
@@ -298,13 +309,25 @@ bool key_code(HWND hwnd, WPARAM vk, UINT& code) {
   (void)hwnd;
   switch (vk) {
     case VK_UP:
-    case VK_LEFT: code = SB_LINEUP; return true;
+    case VK_LEFT:
+      code = SB_LINEUP;
+      return true;
     case VK_DOWN:
-    case VK_RIGHT: code = SB_LINEDOWN; return true;
-    case VK_PRIOR: code = SB_PAGEUP; return true;
-    case VK_NEXT: code = SB_PAGEDOWN; return true;
-    case VK_HOME: code = SB_TOP; return true;
-    case VK_END: code = SB_BOTTOM; return true;
+    case VK_RIGHT:
+      code = SB_LINEDOWN;
+      return true;
+    case VK_PRIOR:
+      code = SB_PAGEUP;
+      return true;
+    case VK_NEXT:
+      code = SB_PAGEDOWN;
+      return true;
+    case VK_HOME:
+      code = SB_TOP;
+      return true;
+    case VK_END:
+      code = SB_BOTTOM;
+      return true;
   }
   return false;
 }
@@ -344,9 +367,13 @@ LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowPtr(hwnd, 0, 0);
       delete sb;
       return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
-    case WM_PAINT: paint(hwnd, sb); return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT:
+      paint(hwnd, sb);
+      return 0;
     case WM_ENABLE:
     case WM_SIZE:
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -364,9 +391,15 @@ LRESULT CALLBACK scrollbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       DestroyCaret();
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: button_down(hwnd, sb, p); return 0;
-    case WM_MOUSEMOVE: mouse_move(hwnd, sb, p); return DefWindowProc(hwnd, msg, wp, lp);
-    case WM_LBUTTONUP: button_up(hwnd, sb); return 0;
+    case WM_LBUTTONDBLCLK:
+      button_down(hwnd, sb, p);
+      return 0;
+    case WM_MOUSEMOVE:
+      mouse_move(hwnd, sb, p);
+      return DefWindowProc(hwnd, msg, wp, lp);
+    case WM_LBUTTONUP:
+      button_up(hwnd, sb);
+      return 0;
     case WM_TIMER:
       if (wp == kPressRepeatTimer) repeat(hwnd, sb);
       return 0;

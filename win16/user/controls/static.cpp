@@ -27,9 +27,13 @@ struct Static {
   bool own_icon = false;  // loaded by the control, given back when it goes
 };
 
-Static* static_of(HWND hwnd) { return reinterpret_cast<Static*>(GetWindowPtr(hwnd, 0)); }
+Static* static_of(HWND hwnd) {
+  return reinterpret_cast<Static*>(GetWindowPtr(hwnd, 0));
+}
 
-UINT kind_of(HWND hwnd) { return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE) & 0x0F); }
+UINT kind_of(HWND hwnd) {
+  return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE) & 0x0F);
+}
 
 void release_icon(Static* s) {
   if (s->icon && s->own_icon) DestroyIcon(s->icon);
@@ -66,11 +70,21 @@ UINT text_format(HWND hwnd) {
   DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   UINT format = DT_EXPANDTABS;
   switch (style & 0x0F) {
-    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
-    case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
-    case SS_SIMPLE: format |= DT_LEFT | DT_SINGLELINE; break;
-    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    case SS_CENTER:
+      format |= DT_CENTER | DT_WORDBREAK;
+      break;
+    case SS_RIGHT:
+      format |= DT_RIGHT | DT_WORDBREAK;
+      break;
+    case SS_LEFTNOWORDWRAP:
+      format |= DT_LEFT;
+      break;
+    case SS_SIMPLE:
+      format |= DT_LEFT | DT_SINGLELINE;
+      break;
+    default:
+      format |= DT_LEFT | DT_WORDBREAK;
+      break;
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   return format;
@@ -104,13 +118,27 @@ void paint(HWND hwnd, Static* s) {
         if (s->icon) DrawIcon(dc, 0, 0, s->icon);
         break;
       }
-      case SS_BLACKRECT: draw3d::fill(dc, r, GetSysColor(COLOR_WINDOWFRAME)); break;
-      case SS_GRAYRECT: draw3d::fill(dc, r, GetSysColor(COLOR_BTNSHADOW)); break;
-      case SS_WHITERECT: draw3d::fill(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT)); break;
-      case SS_BLACKFRAME: draw3d::frame(dc, r, GetSysColor(COLOR_WINDOWFRAME)); break;
-      case SS_GRAYFRAME: draw3d::frame(dc, r, GetSysColor(COLOR_BTNSHADOW)); break;
-      case SS_WHITEFRAME: draw3d::frame(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT)); break;
-      default: paint_text(hwnd, dc, r); break;
+      case SS_BLACKRECT:
+        draw3d::fill(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+        break;
+      case SS_GRAYRECT:
+        draw3d::fill(dc, r, GetSysColor(COLOR_BTNSHADOW));
+        break;
+      case SS_WHITERECT:
+        draw3d::fill(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT));
+        break;
+      case SS_BLACKFRAME:
+        draw3d::frame(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+        break;
+      case SS_GRAYFRAME:
+        draw3d::frame(dc, r, GetSysColor(COLOR_BTNSHADOW));
+        break;
+      case SS_WHITEFRAME:
+        draw3d::frame(dc, r, GetSysColor(COLOR_BTNHIGHLIGHT));
+        break;
+      default:
+        paint_text(hwnd, dc, r);
+        break;
     }
   }
   EndPaint(hwnd, &ps);
@@ -144,16 +172,22 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowPtr(hwnd, 0, 0);
       delete s;
       return 0;
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_ERASEBKGND: return 1;  // the paint covers what it must
-    case WM_PAINT: paint(hwnd, s); return 0;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers what it must
+    case WM_PAINT:
+      paint(hwnd, s);
+      return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, msg, wp, lp);
       if (kind_of(hwnd) == SS_ICON) set_icon_from_text(hwnd, s, reinterpret_cast<const char*>(lp));
       InvalidateRect(hwnd, nullptr, FALSE);
       return r;
     }
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case WM_SETFONT:
       if (Window* w = window_of(hwnd)) w->font = static_cast<HFONT>(wp);
       if (LOWORD(lp)) InvalidateRect(hwnd, nullptr, FALSE);
@@ -170,13 +204,16 @@ LRESULT CALLBACK static_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return old;
     }
-    case STM_GETICON: return s->icon;
+    case STM_GETICON:
+      return s->icon;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
 }
 
 }  // namespace
 
-void register_static_class() { register_layer_class("STATIC", static_proc, 1, 0, CS_PARENTDC); }
+void register_static_class() {
+  register_layer_class("STATIC", static_proc, 1, 0, CS_PARENTDC);
+}
 
 }  // namespace win16::user
