@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang
+  build-essential cmake pkg-config clang clang-format
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcups2-dev
   libharfbuzz-dev libdeflate-dev
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
