@@ -141,6 +141,27 @@ TEST_F(FileInfo, ShowsTheOpenFilesNameFolderSizeAccessAndLastChange) {
   EXPECT_EQ(Editor->Doc.Cursor, 1);
 }
 
+TEST_F(FileInfo, AWindowManagerCannotMinimizeTheBox) {
+  Scenario s;
+  std::string path = make_file(s, "min.bin", 600);
+  s.start_with_command_line(path.c_str());
+  s.alt('F');
+  s.key('I');
+  HWND box = info_box();
+  ASSERT_TRUE(box);
+  win16::host::HostWindowId id = win16::testing::host_window(box);
+  s.push(win16::host::headless::window_event(win16::host::EventType::Minimized, id));
+  s.settle();
+  // The box is back on the screen, still the active window, and takes its keys.
+  bool shown = false;
+  for (const win16::host::HeadlessWindow& hw : s.host().windows())
+    if (hw.id == id) shown = hw.state == win16::host::ShowState::Normal;
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(IsIconic(box));
+  s.key(VK_ESCAPE);
+  EXPECT_FALSE(info_box());
+}
+
 TEST_F(FileInfo, GetInfoNeedsAnOpenFile) {
   Scenario s;
   std::string path = make_file(s, "small.bin", 100);

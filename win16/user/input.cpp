@@ -237,6 +237,15 @@ void take_host_event(const host::Event& ev) {
     case host::EventType::FocusOut:
       break;
     case host::EventType::Minimized:
+      // Windows never minimizes a window without a minimize box, but a window manager may
+      // offer it whatever the window's hints say (openbox does on every dialog). A modal
+      // box hidden so would leave the program with no way back to it and its file still
+      // open: such a window is put back on the screen at once.
+      if (w && !(w->style & WS_MINIMIZEBOX) && w->host_id && w->visible) {
+        host::current().show(w->host_id, host::ShowState::Normal);
+        host::current().raise_and_focus(w->host_id);
+        break;
+      }
       if (w && !w->minimized) {
         w->minimized = true;
         SendMessage(top, WM_SIZE, 1 /*SIZE_MINIMIZED*/, 0);
