@@ -78,6 +78,17 @@ echo "PASS (drop)"
 drop_answer 6 "a URI of another host" "$MAIN" "$X" "$Y" "file://elsewhere.invalid$WORK/remote.bin"
 [ "$(xdotool getwindowname "$MAIN")" = "DATA FILE.BIN - Bytana" ] || fail "a remote URI changed the file"
 
+# A source that goes away mid-drag (its types in a list on its window, read as it goes):
+# the answers to its gone window are dropped, and the program stays.
+for i in 1 2 3 4 5; do
+  "$WORK/xdnd_drop" -g -t a/b,c/d,e/f,text/uri-list "$MAIN" "$X" "$Y" "$FILE" >"$WORK/gone.log" 2>&1
+  sleep 0.3
+  kill -0 "$PID" 2>/dev/null ||
+    fail "a drag source that went away ended the program (drag $i): $(tail -n 3 "$WORK/out.log" 2>/dev/null)"
+  grep -q "X Error" "$WORK/gone.log" && fail "the vanishing source failed: $(cat "$WORK/gone.log")"
+done
+echo "PASS (a source that goes away)"
+
 
 # One notch of the wheel towards the user: the next record, where the edit lands.
 xdotool windowfocus --sync "$MAIN"

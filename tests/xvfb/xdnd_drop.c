@@ -1,16 +1,18 @@
 /* xdnd_drop: drops files on an X window as a file manager does, by the XDND protocol
  * (version 5), for the real-window tests, and reports the target's answers.
  *
- *   xdnd_drop [-t TYPE,TYPE...] [-f] WINDOW X Y FILE...
+ *   xdnd_drop [-t TYPE,TYPE...] [-f] [-g] WINDOW X Y FILE...
  *
  * WINDOW is the target's X window id, X and Y the drop point on the screen. A FILE that
  * starts with "file:" is sent as the URI it is; any other is made a file:/// URI. -t
  * offers those types in that order (default text/uri-list; more than three go in
  * XdndTypeList), each answered with the URI list; -f drops even when the target's status
- * refused. Exit codes: 0 the target took the drop and finished it accepted; 3 the target
- * is no drop target (no XdndAware); 4 its status refused the drop (the source left);
- * 5 no answer within ten seconds; 6 it finished the drop as not accepted; 7 it asked for
- * another type than text/uri-list; 2 usage. */
+ * refused; -g goes away (its window destroyed, its connection closed) right after its
+ * first position, as a file manager that crashes mid-drag, and exits 0. Exit codes: 0 the
+ * target took the drop and finished it accepted; 3 the target is no drop target (no
+ * XdndAware); 4 its status refused the drop (the source left); 5 no answer within ten
+ * seconds; 6 it finished the drop as not accepted; 7 it asked for another type than
+ * text/uri-list; 2 usage. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -82,7 +84,7 @@ static void append_uri(char* out, size_t room, const char* path) {
 
 int main(int argc, char** argv) {
   const char* type_names = "text/uri-list";
-  int force = 0;
+  int force = 0, gone = 0;
   while (argc > 1 && argv[1][0] == '-') {
     if (!strcmp(argv[1], "-t") && argc > 2) {
       type_names = argv[2];
@@ -90,12 +92,15 @@ int main(int argc, char** argv) {
     } else if (!strcmp(argv[1], "-f")) {
       force = 1;
       argv += 1, argc -= 1;
+    } else if (!strcmp(argv[1], "-g")) {
+      gone = 1;
+      argv += 1, argc -= 1;
     } else {
       break;
     }
   }
   if (argc < 5) {
-    fprintf(stderr, "usage: xdnd_drop [-t TYPE,TYPE...] [-f] WINDOW X Y FILE...\n");
+    fprintf(stderr, "usage: xdnd_drop [-t TYPE,TYPE...] [-f] [-g] WINDOW X Y FILE...\n");
     return 2;
   }
   dpy = XOpenDisplay(NULL);
@@ -152,6 +157,11 @@ int main(int argc, char** argv) {
                  ntypes > 2 ? (long)types[2] : 0);
   }
   send_message(target, src, a_position, 0, (x << 16) | (y & 0xFFFF), CurrentTime, (long)a_copy);
+  if (gone) {
+    XDestroyWindow(dpy, src);
+    XCloseDisplay(dpy);
+    return 0;
+  }
 
   time_t deadline = time(NULL) + 10;
   XEvent e;

@@ -1,7 +1,11 @@
-// An X error handler that forgives one race with the X server, whose default handling ends
-// the process: a focus asked for a window that stopped being viewable (hidden, or unmapped
-// by the window manager) between SDL's check that it is mapped and the server's reading of
-// the request. Nothing else of the program's is forgiven.
+// An X error handler that forgives two races with the X server, whose default handling
+// ends the process:
+// - a focus asked for a window that stopped being viewable (hidden, or unmapped by the
+//   window manager) between SDL's check that it is mapped and the server's reading of the
+//   request;
+// - a drag source's window that went away (its program closed it or ended) while the XDND
+//   target still sends it its answers or reads its list of types.
+// Nothing else of the program's is forgiven.
 #include "host/sdl/x11_errors.h"
 
 #if BYTANA_HAVE_X11
@@ -18,6 +22,10 @@ XErrorHandler g_previous = nullptr;
 int on_x_error(Display* display, XErrorEvent* error) {
   // A focus that arrived too late for its window is simply not given, as toolkits do.
   if (error->error_code == BadMatch && error->request_code == X_SetInputFocus) return 0;
+  // A reply to, or a look at, a window of another program that is gone is not needed.
+  if (error->error_code == BadWindow &&
+      (error->request_code == X_SendEvent || error->request_code == X_GetProperty))
+    return 0;
   return g_previous ? g_previous(display, error) : 0;
 }
 
