@@ -161,7 +161,10 @@ static int32_t FindInWindow(const BYTE* window, int32_t positions, const BYTE* p
   if (length == 1) {
     const void* hit = memchr(window, first.Value, static_cast<size_t>(positions));
     if (first.Bits) {
-      const void* capital = memchr(window, first.Value - 0x20, static_cast<size_t>(positions));
+      // The capital counts only before the small letter, so it is looked for only there.
+      size_t before = hit ? static_cast<size_t>(static_cast<const BYTE*>(hit) - window)
+                          : static_cast<size_t>(positions);
+      const void* capital = memchr(window, first.Value - 0x20, before);
       if (capital && (!hit || capital < hit)) hit = capital;
     }
     return hit ? static_cast<int32_t>(static_cast<const BYTE*>(hit) - window) : -1;

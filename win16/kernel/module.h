@@ -14,7 +14,9 @@
 namespace win16::module {
 
 extern std::string g_module_path;  // empty: /proc/self/exe, read when first asked
-extern std::string g_lock_dir;     // empty: $XDG_RUNTIME_DIR when private, else the system folder
+// Empty: the first private one of $XDG_RUNTIME_DIR, the system folder and a folder of the
+// user's own in the temporary folder (see lock_dir()).
+extern std::string g_lock_dir;
 
 // While on, GetTickCount reads g_virtual_now and moves it one millisecond, counting the
 // reads, so that a busy wait on the clock ends at once in real time.

@@ -309,8 +309,10 @@ void paste(HWND hwnd, Edit* e) {
 void paste_selection(HWND hwnd, Edit* e, int x, int y) {
   if (!e->focused) SetFocus(hwnd);
   if (!IsWindow(hwnd) || !(e = edit_of(hwnd))) return;
+  // A read-only field takes nothing, so the desktop is not even asked for the selection.
+  if (style_of(hwnd) & ES_READONLY) return;
   std::string s = e->text.paste_text(primary_text());
-  if ((style_of(hwnd) & ES_READONLY) || s.empty()) return;
+  if (s.empty()) return;
   int pos = pos_from_point(e, x, y);
   e->text.set_selection(pos, pos);
   refresh(hwnd, e);
