@@ -73,7 +73,7 @@ clipboard_once() {
     fail "$label: the folder holds $(ls -A "$OUT")"
   FOLDER=$OUT
 
-  quit_with_ctrl_q "$label"
+  quit_main "$label"
 }
 
 clipboard_once no-wm

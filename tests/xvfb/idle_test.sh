@@ -57,10 +57,7 @@ quiet_once() {
   [ "$(threads)" -eq "$idle" ] || fail "$label: $(threads) threads after the beep, $idle before"
   [ "$n" -le 1 ] || fail "$label: after the beep the program ran $n times in 2 s"
 
-  xdotool windowfocus --sync "$MAIN"
-  xdotool key --clearmodifiers ctrl+q
-  wait_exit "$PID" 20 || fail "$label: Ctrl+Q did not end the program"
-  [ "$EXIT_CODE" = 0 ] || fail "$label: exit code $EXIT_CODE"
+  quit_main "$label"
 }
 
 quiet_once plain

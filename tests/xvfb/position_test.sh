@@ -12,9 +12,7 @@ cycles() {
   printf '[DeskTop]\nTop=300\nLeft=200\n' >"$WORK/bin/bytana.ini"
   for i in 1 2 3 4 5; do
     start_bytana Bytana "$label$i.log"
-    xdotool key --clearmodifiers ctrl+q
-    wait_exit "$PID" 20 || fail "$label: Ctrl+Q did not end the program"
-    [ "$EXIT_CODE" = 0 ] || fail "$label: exit code $EXIT_CODE"
+    quit_main "$label"
     if [ "$i" = 1 ]; then
       first_top=$(ini Top)
       first_left=$(ini Left)
@@ -37,8 +35,7 @@ off_screen() {
     echo "$label start $i: x=$X y=$Y, ${WIDTH}x$HEIGHT"
     [ $((Y + HEIGHT)) -gt 0 ] && [ "$Y" -lt 768 ] && [ $((X + WIDTH)) -gt 0 ] && [ "$X" -lt 1024 ] ||
       fail "$label: the window starts off the screen at x=$X y=$Y"
-    xdotool key --clearmodifiers ctrl+q
-    wait_exit "$PID" 20 || fail "$label: Ctrl+Q did not end the program"
+    quit_main "$label"
   done
   echo "$label: written back Top=$(ini Top) Left=$(ini Left)"
 }

@@ -26,7 +26,7 @@ print_once() {
   grep -q "Bytana - $WORK/home/sample.bin" <<<"$text" || fail "$label: no header"
   grep -q -- "- Page 2 -" <<<"$text" || fail "$label: no footer of page 2"
   [ "$(ls -A "$out")" = "$label.pdf" ] || fail "$label: more than the PDF: $(ls -A "$out")"
-  quit_with_ctrl_q "$label"
+  quit_main "$label"
 }
 
 killed_job() {
@@ -52,9 +52,7 @@ killed_job() {
   for _ in $(seq 1 300); do [ -f "$out/next.pdf" ] && break; sleep 0.1; done
   [ -f "$out/next.pdf" ] || fail "killed job: the next print made no PDF"
   [ "$(ls -A "$out")" = next.pdf ] || fail "killed job: left beside the next PDF: $(ls -A "$out")"
-  xdotool windowfocus --sync "$MAIN"
-  xdotool key --clearmodifiers ctrl+q
-  wait_exit "$PID" 20 || fail "killed job: Ctrl+Q did not end the program"
+  quit_main "killed job"
 }
 
 print_once no-wm

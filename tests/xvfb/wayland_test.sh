@@ -89,19 +89,25 @@ echo "PASS (keys and mouse)"
 
 # A menu, and the dialog its command opens: the pop-up is a window of its own there, and
 # the dialog comes as the menu goes (which once took the program down in SDL).
-shot before_menu || true
-before=$(python3 "$PROBE" "$WORK/shots/before_menu.png" count $GREY)
+# dialog_shown LABEL GREY: waits until the screen holds at least GREY grey pixels more than
+# the shot before_menu (a dialog's face: the Open dialog has some 60,000, Options some
+# 16,000); the program must stay up meanwhile.
+dialog_shown() {
+  local before i
+  before=$(python3 "$PROBE" "$WORK/shots/before_menu.png" count $GREY)
+  for i in $(seq 1 10); do
+    sleep 0.5
+    kill -0 "$PID" 2>/dev/null || fail "$1 ended the program: $(tail -n 3 "$WORK/out.log")"
+    shot "$1$i" || continue
+    [ "$(python3 "$PROBE" "$WORK/shots/$1$i.png" count $GREY)" -gt $((before + $2)) ] && return 0
+  done
+  fail "$1 showed no dialog on weston"
+}
+shot before_menu || fail "no screenshot of the main window before the menu"
 xdotool key --clearmodifiers alt+f
 sleep 1
 xdotool key Return
-opened=""
-for i in $(seq 1 10); do
-  sleep 0.5
-  kill -0 "$PID" 2>/dev/null || fail "opening a dialog from a menu ended the program: $(tail -n 3 "$WORK/out.log")"
-  shot "dialog$i" || continue
-  [ "$(python3 "$PROBE" "$WORK/shots/dialog$i.png" count $GREY)" -gt $((before + 20000)) ] && opened=$i && break
-done
-[ -n "$opened" ] || fail "File > Open showed no dialog on weston"
+dialog_shown open 20000
 xdotool key Escape
 sleep 1.5
 kill -0 "$PID" 2>/dev/null || fail "closing the dialog ended the program: $(tail -n 3 "$WORK/out.log")"
@@ -111,9 +117,7 @@ sleep 1
 xdotool key Down Down Down Down Down Down
 sleep 0.5
 xdotool key Return
-sleep 2
-kill -0 "$PID" 2>/dev/null || fail "File > Options ended the program: $(tail -n 3 "$WORK/out.log")"
-shot options || true
+dialog_shown options 10000
 xdotool key Escape
 sleep 1.5
 kill -0 "$PID" 2>/dev/null || fail "closing Options ended the program: $(tail -n 3 "$WORK/out.log")"

@@ -108,11 +108,12 @@ start_bytana() {
   sleep 0.3
 }
 
-# quit_main LABEL: Ctrl+Q in the main window ($MAIN); the program must end.
+# quit_main LABEL: Ctrl+Q in the main window ($MAIN); the program must end with exit code 0.
 quit_main() {
   xdotool windowfocus --sync "$MAIN"
   xdotool key --clearmodifiers ctrl+q
   wait_exit "$PID" 20 || fail "$1: Ctrl+Q did not end the program"
+  [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE"
 }
 
 # wait_grep PATTERN FILE [SECONDS]: waits until the file holds a line matching PATTERN.
@@ -220,10 +221,3 @@ stack_position() {
   done <<<"$2"
 }
 
-# quit_with_ctrl_q LABEL: Ctrl+Q in the main window; the program must end with exit code 0.
-quit_with_ctrl_q() {
-  xdotool windowfocus --sync "$MAIN"
-  xdotool key --clearmodifiers ctrl+q
-  wait_exit "$PID" 20 || fail "$1: Ctrl+Q did not end the program"
-  [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE"
-}
